@@ -1,0 +1,5 @@
+#include "config/config.h"
+
+ReplaceTable Replacements;
+
+void LoadConfig() {}

@@ -1,0 +1,18 @@
+// The fatal error screen: a failure that the system can put into words.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/shortstr.h"
+
+constexpr uint8_t kFatalMessageCap = 79;
+constexpr uint8_t kScreenAttribute = 7;  // light grey on black
+
+// Clears the text screen, writes "Error: " and the message (cut to 79 bytes)
+// at the top left, and ends the run with ErrCode mod 256.
+[[noreturn]] void FatalError(const ShortStr& message);
+// Builds the screen line: "Error: " and the first 79 bytes of the message.
+void BuildErrorLine(const ShortStr& message, ShortStr& line);
+// Writes the characters of `text` from (col, row) on, setting the cursor on
+// each cell first; the column wraps at 256, nothing else is clipped.
+void WriteAt(const ShortStr& text, uint8_t col, uint8_t row, uint8_t attr, uint8_t page);

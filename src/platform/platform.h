@@ -1,0 +1,129 @@
+// What the system needs of the machine it runs on, and what each port must
+// provide. This file holds the contract and no code: platform/posix/ gives
+// these services on a POSIX host, platform/dos/ on DOS, and the build links
+// exactly one of them. Nothing outside platform/ calls the operating system.
+//
+// Every operation that can fail returns the system's own I/O result code
+// (0 for success). The caller stores a non-zero code as pending (NoteIo in
+// errors/ioresult.h); the port maps its own failures onto these codes:
+//   2 file not found, 3 path not found, 4 too many open files,
+//   5 access denied, 6 bad handle, 15 drive cannot be made current,
+//   103 file not open, 150..162 device failures (150 + critical-error code).
+// A short transfer is no failure: block reads and writes return the count
+// they moved, and the caller decides what a short count means.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "common/shortstr.h"
+// The port's own small types: BlockBuf (a handle on a 65521-byte block
+// buffer), its byte access, and the port's constants. Found on the include
+// path of the chosen port folder.
+#include "platform_port.h"
+
+using FileHandle = int16_t;
+constexpr FileHandle kNoFile = -1;
+
+// --- Provided by the system, called by the port -----------------------------
+
+// The whole run, from the first step to EndRun. The port's entry calls it
+// after PlatformStart; it does not return.
+[[noreturn]] void RunQuendral();
+
+// Ctrl-C or Ctrl-Break was seen during one of the run's service calls. Ends
+// the run and does not return.
+[[noreturn]] void BreakHandler();
+
+// --- Start and end -----------------------------------------------------------
+
+// Before the system's first step: saves what it takes over, installs the
+// device-failure and Ctrl-C handlers, and determines once whether standard
+// output is a character device.
+void PlatformStart();
+// Gives back everything PlatformStart took over. Neither handler is in force
+// afterwards.
+void PlatformRestore();
+// Ends the process with `status` as its exit code; open files are closed by
+// the end of the process.
+[[noreturn]] void PlatformExit(uint8_t status);
+
+// --- Command line and environment ------------------------------------------
+
+// Arguments are the runs of bytes above 32; every byte up to 32 separates
+// them and nothing quotes. Argument n (1-based) beyond the count is empty.
+uint8_t PlatformArgCount();
+void PlatformArg(uint8_t n, ShortStr& out);
+// The value of the first environment entry whose bytes begin with `name` and
+// "=" (exact case), cut to 255 bytes; empty when there is none.
+void PlatformGetEnv(const char* name, ShortStr& out);
+
+// --- Directories -------------------------------------------------------------
+
+// The current directory of the current drive: on DOS the drive letter, ":\"
+// and the path, with no trailing backslash except at the root; on POSIX the
+// host's absolute path. Never fails.
+void PlatformCurrentDir(ShortStr& out);
+// An empty path changes nothing. When the second byte is ":", the drive named
+// by the first byte (either case) is made current first, giving 15 when that
+// fails; a path of only the letter and the colon stops there. Otherwise the
+// whole path (at most its first 127 bytes), trailing backslash included,
+// becomes the current directory; a missing directory gives 3.
+uint16_t PlatformChangeDir(const ShortStr& path);
+
+// --- Files -------------------------------------------------------------------
+
+// Opens an existing file read-only, by a name taken from the current
+// directory. The empty name is standard input. A directory does not open.
+// After a failure `h` is kNoFile.
+uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h);
+// Creates a file with normal attributes; an existing file is cut to length 0.
+// The empty name is standard output. After a failure `h` is kNoFile.
+uint16_t PlatformCreate(const ShortStr& name, FileHandle& h);
+// The size in bytes, 0xFFFFFFFF for anything larger; the position does not
+// change. On kNoFile: 0 and 103.
+uint16_t PlatformFileSize(FileHandle h, uint32_t& size);
+// Reads up to `count` bytes into offset 0 of `buf`. A count of 0 makes no
+// call. On kNoFile: 103.
+uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got);
+// The same into the system's own memory.
+uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got);
+// Writes `count` bytes from offset 0 of `buf`. A count of 0 makes no call
+// and leaves the file unchanged. A full disk is a short count, not a code.
+// On kNoFile: 103.
+uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put);
+// The same from the system's own memory.
+uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put);
+// Closes a file; the standard handles stay open. On kNoFile: 103.
+uint16_t PlatformClose(FileHandle h);
+// Whether `otherPath`, taken from the current directory, reaches the very
+// file that is open as `open` (opened as `openName` from the current
+// directory), whatever the spelling: letter case, another form of the
+// directory, links. False when `otherPath` names no existing file.
+bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath);
+
+// --- Memory ------------------------------------------------------------------
+
+constexpr uint16_t kBlockBufSize = 65521;
+// One block buffer of kBlockBufSize bytes. False when there is no room.
+bool PlatformAllocBlock(BlockBuf& b);
+void PlatformFreeBlock(BlockBuf b);
+
+// --- Standard output and console --------------------------------------------
+
+constexpr FileHandle kStdOut = 1;
+// Determined once by PlatformStart: a character device gets each output
+// statement at once, anything else is buffered.
+bool PlatformStdOutIsDevice();
+// One character straight to the console, unbuffered (the run-time error line).
+void PlatformConsoleChar(uint8_t c);
+
+// --- Text screen (PC BIOS video services) ------------------------------------
+
+// 80x25 text mode, the screen cleared, page 0 shown.
+void PlatformSetTextMode();
+// The cursor of `page` moves to the cell at column `col`, row `row`.
+void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page);
+// The cell under the cursor gets the character and the attribute; the cursor
+// does not move and no byte acts as a control code.
+void PlatformWriteCell(uint8_t ch, uint8_t attr, uint8_t page);

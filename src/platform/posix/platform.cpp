@@ -1,0 +1,317 @@
+// DOS-like services on a POSIX host: one drive C: whose root is "/", both
+// "\" and "/" as separators, Ctrl-C as SIGINT seen at the service calls.
+#include "platform/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host_errors.h"
+#include "screen.h"
+
+extern char** environ;
+
+namespace {
+
+// The command line as DOS would see it: all arguments joined by blanks.
+constexpr size_t kTailCap = 4096;
+uint8_t Tail[kTailCap];
+size_t TailLen = 0;
+
+bool StdOutDevice = false;
+
+volatile sig_atomic_t BreakSeen = 0;
+struct sigaction SavedInt;
+struct sigaction SavedPipe;
+
+constexpr uint16_t kFileNotOpen = 103;
+constexpr uint16_t kBadDrive = 15;
+constexpr size_t kDirPathLimit = 127;
+
+void OnInterrupt(int) { BreakSeen = 1; }
+
+// Every service call looks for Ctrl-C first, as DOS does.
+void CheckBreak() {
+  if (BreakSeen) BreakHandler();
+}
+
+// A path of the system's, as the host spells it: "\" becomes "/".
+void HostPath(const uint8_t* p, size_t n, char* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = p[i] == '\\' ? '/' : static_cast<char>(p[i]);
+  out[n] = '\0';
+}
+
+bool IsOurDrive(uint8_t letter) { return letter == 'C' || letter == 'c'; }
+
+// A full path as the host spells it; false when it names another drive.
+bool HostFullPath(const ShortStr& path, char* out) {
+  size_t from = 0;
+  if (path.len >= 2 && path.bytes[1] == ':') {
+    if (!IsOurDrive(path.bytes[0])) return false;
+    from = 2;
+  }
+  HostPath(path.bytes + from, path.len - from, out);
+  return true;
+}
+
+bool IsOpen(FileHandle h) { return h >= 0; }
+
+}  // namespace
+
+// --- Entry -------------------------------------------------------------------
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1 && TailLen < kTailCap) Tail[TailLen++] = ' ';
+    for (const char* a = argv[i]; *a != '\0' && TailLen < kTailCap; ++a) {
+      Tail[TailLen++] = static_cast<uint8_t>(*a);
+    }
+  }
+  PlatformStart();
+  RunQuendral();
+}
+
+// --- Start and end -----------------------------------------------------------
+
+void PlatformStart() {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnInterrupt;  // no SA_RESTART: a blocked call returns EINTR
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, &SavedInt);
+  // A closed pipe on standard output is a failed write, not the end.
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &sa, &SavedPipe);
+
+  struct stat st;
+  StdOutDevice = fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
+  ScreenStart();
+}
+
+void PlatformRestore() {
+  sigaction(SIGINT, &SavedInt, nullptr);
+  sigaction(SIGPIPE, &SavedPipe, nullptr);
+}
+
+void PlatformExit(uint8_t status) {
+  ScreenEnd();
+  _exit(status);
+}
+
+// --- Command line and environment ------------------------------------------
+
+uint8_t PlatformArgCount() {
+  uint8_t count = 0;
+  size_t i = 0;
+  while (i < TailLen) {
+    while (i < TailLen && Tail[i] <= ' ') ++i;
+    if (i == TailLen) break;
+    if (count < 255) ++count;
+    while (i < TailLen && Tail[i] > ' ') ++i;
+  }
+  return count;
+}
+
+void PlatformArg(uint8_t n, ShortStr& out) {
+  StrClear(out);
+  uint8_t seen = 0;
+  size_t i = 0;
+  while (i < TailLen) {
+    while (i < TailLen && Tail[i] <= ' ') ++i;
+    if (i == TailLen) return;
+    ++seen;
+    while (i < TailLen && Tail[i] > ' ') {
+      if (seen == n) StrAppendByte(out, Tail[i]);
+      ++i;
+    }
+    if (seen == n) return;
+  }
+}
+
+void PlatformGetEnv(const char* name, ShortStr& out) {
+  StrClear(out);
+  size_t n = strlen(name);
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    if (strncmp(*e, name, n) == 0 && (*e)[n] == '=') {
+      StrSetZ(out, *e + n + 1);
+      return;
+    }
+  }
+}
+
+// --- Directories -------------------------------------------------------------
+
+void PlatformCurrentDir(ShortStr& out) {
+  char buf[4096];
+  if (getcwd(buf, sizeof buf) == nullptr) {
+    StrSetZ(out, "/");
+    return;
+  }
+  StrSetZ(out, buf);
+}
+
+uint16_t PlatformChangeDir(const ShortStr& path) {
+  CheckBreak();
+  if (path.len == 0) return 0;
+  size_t len = path.len < kDirPathLimit ? path.len : kDirPathLimit;
+  size_t from = 0;
+  if (len >= 2 && path.bytes[1] == ':') {
+    // One drive: selecting it keeps the current directory.
+    if (!IsOurDrive(path.bytes[0])) return kBadDrive;
+    if (len == 2) return 0;
+    from = 2;
+  }
+  char host[kDirPathLimit + 1];
+  HostPath(path.bytes + from, len - from, host);
+  if (chdir(host) != 0) return HostErrorCode(errno, HostOp::Dir);
+  return 0;
+}
+
+// --- Files -------------------------------------------------------------------
+
+uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (name.len == 0) {
+    h = STDIN_FILENO;
+    return 0;
+  }
+  char host[256];
+  HostPath(name.bytes, name.len, host);
+  int fd;
+  do {
+    fd = open(host, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == EINTR) CheckBreak();
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return HostErrorCode(errno, HostOp::Open);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return HostErrorCode(EISDIR, HostOp::Open);
+  }
+  h = static_cast<FileHandle>(fd);
+  return 0;
+}
+
+uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (name.len == 0) {
+    h = STDOUT_FILENO;
+    return 0;
+  }
+  char host[256];
+  HostPath(name.bytes, name.len, host);
+  int fd;
+  do {
+    fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EINTR) CheckBreak();
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return HostErrorCode(errno, HostOp::Create);
+  h = static_cast<FileHandle>(fd);
+  return 0;
+}
+
+uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
+  CheckBreak();
+  size = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  struct stat st;
+  if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::Other);
+  if (!S_ISREG(st.st_mode)) return 0;  // a pipe or a device has no size
+  size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  return 0;
+}
+
+uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
+  CheckBreak();
+  got = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  // A pipe delivers in pieces; a file read stops short only at its end.
+  while (got < count) {
+    ssize_t n = read(h, buf + got, count - got);
+    if (n < 0) {
+      if (errno == EINTR) {
+        CheckBreak();
+        continue;
+      }
+      return HostErrorCode(errno, HostOp::Read);
+    }
+    if (n == 0) break;
+    got = static_cast<uint16_t>(got + n);
+  }
+  return 0;
+}
+
+uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
+  return PlatformReadNear(h, buf, count, got);
+}
+
+uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
+  CheckBreak();
+  put = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  // A partial write is retried for the rest; a write that cannot go on (no
+  // space, nobody reading) leaves the count short, as a full disk does.
+  while (put < count) {
+    ssize_t n = write(h, buf + put, count - put);
+    if (n < 0) {
+      if (errno == EINTR) {
+        CheckBreak();
+        continue;
+      }
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EPIPE) break;
+      return HostErrorCode(errno, HostOp::Write);
+    }
+    if (n == 0) break;
+    put = static_cast<uint16_t>(put + n);
+  }
+  return 0;
+}
+
+uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
+  return PlatformWriteNear(h, buf, count, put);
+}
+
+uint16_t PlatformClose(FileHandle h) {
+  CheckBreak();
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (h <= STDERR_FILENO) return 0;
+  if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::Other);
+  return 0;
+}
+
+bool PlatformSameFile(FileHandle open, const ShortStr& /*openName*/, const ShortStr& otherPath) {
+  if (!IsOpen(open)) return false;
+  char host[300];
+  if (!HostFullPath(otherPath, host)) return false;
+  struct stat a;
+  struct stat b;
+  if (fstat(open, &a) != 0 || stat(host, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// --- Memory ------------------------------------------------------------------
+
+bool PlatformAllocBlock(BlockBuf& b) {
+  void* p = mmap(nullptr, kBlockBufSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  b = static_cast<BlockBuf>(p);
+  return true;
+}
+
+void PlatformFreeBlock(BlockBuf b) { munmap(b, kBlockBufSize); }
+
+// --- Standard output and console --------------------------------------------
+
+bool PlatformStdOutIsDevice() { return StdOutDevice; }
+
+void PlatformConsoleChar(uint8_t c) {
+  ssize_t ignored = write(STDOUT_FILENO, &c, 1);
+  (void)ignored;
+}

@@ -1,0 +1,183 @@
+#include "run/run.h"
+
+#include "config/config.h"
+#include "engine/engine.h"
+#include "errors/checkio.h"
+#include "errors/fatal.h"
+#include "errors/ioresult.h"
+#include "errors/locations.h"
+#include "errors/stdout.h"
+#include "platform/platform.h"
+#include "run/files.h"
+#include "run/splitarg.h"
+
+ShortStr StartDir;
+ShortStr SrcDir;
+ShortStr DestDir;
+ShortStr SrcDirReached;
+ShortStr DestDirReached;
+ShortStr SrcName;
+ShortStr DestName;
+int32_t FileSize = 0;
+FileHandle SourceFile = kNoFile;
+FileHandle DestFile = kNoFile;
+BlockBuf SourceBuffer;
+BlockBuf OutputBuffer;
+
+namespace {
+
+// Exit statuses of the refusals that are no I/O failure.
+constexpr uint8_t kStatusDestinationNotSet = 20;
+constexpr uint8_t kStatusSelfCopy = 23;
+constexpr uint8_t kStatusTooLarge = 24;
+
+constexpr uint32_t kLargestSource = 0x7FFFFFFF;
+
+// The size of the file last opened by OpenForRead, before it is narrowed
+// into FileSize.
+uint32_t OpenedSize = 0;
+
+// One line on standard output as one statement, abort-on-failure.
+void Line(const char* z, RunLocation where) {
+  OutZ(z);
+  OutLineEnd();
+  OutDone();
+  IoAbortCheck(where);
+}
+
+void ChangeDir(const ShortStr& path, RunLocation where) {
+  NoteIo(PlatformChangeDir(path));
+  IoAbortCheck(where);
+}
+
+void WriteBanner() {
+  Line("", kLocBanner);
+  Line("QUENDRAL - copies a file, replacing literal byte strings", kLocBanner);
+  Line("  v1.2  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
+}
+
+[[noreturn]] void Usage(uint8_t argCount) {
+  Line("", kLocUsage);
+  Line("    QUENDRAL.EXE [FileNameSrc] [FileNameDest] [NumINIText]", kLocUsage);
+  Line("                  FileNameSrc/Dest : DirStr+FileName+Extension", kLocUsage);
+  Line("                  NumINIText : (Number:0-9) (Not obligatory)", kLocUsage);
+  Line("", kLocUsage);
+  Line("    Example: \"Quendral.ExE Test.Js C:\\Test.Js\"", kLocUsage);
+  Line("    Example: \"Quendral.ExE Index.Htm Default.Htm 2\"", kLocUsage);
+  Line("", kLocUsage);
+  OutZ("QUENDRAL . . .");
+  OutDone();
+  IoAbortCheck(kLocUsage);
+  if (argCount == 1) {
+    Line("> Destination file not set", kLocUsage);
+    // A run that was given a source but no destination did not do its job.
+    EndRun(kStatusDestinationNotSet);
+  }
+  EndRun(0);
+}
+
+[[noreturn]] void Refuse(const char* text, const ShortStr* name, uint8_t status) {
+  ShortStr message;
+  StrSetZ(message, text);
+  if (name != nullptr) StrAppend(message, *name);
+  ErrCode = status;
+  FatalError(message);
+}
+
+void SplitArg(uint8_t n, ShortStr& dir, ShortStr& file) {
+  ShortStr arg;
+  ShortStr ext;
+  PlatformArg(n, arg);
+  SplitFileArg(arg, kDirSeparators, kDirPartLimit, dir, file, ext);
+  StrAppend(file, ext);
+}
+
+// Where the block loop goes for this directory part: nowhere for an empty
+// one, else the absolute directory that the change just reached.
+void RecordReached(const ShortStr& dir, ShortStr& reached) {
+  if (dir.len == 0) {
+    StrClear(reached);
+  } else {
+    PlatformCurrentDir(reached);
+  }
+}
+
+}  // namespace
+
+void OpenForRead(const ShortStr& name) {
+  StrAssign(SrcName, name, kFileNameCap);
+  NoteIo(PlatformOpenRead(SrcName, SourceFile));
+  OpenedSize = 0;
+  NoteIo(PlatformFileSize(SourceFile, OpenedSize));
+  FileSize = static_cast<int32_t>(OpenedSize);
+}
+
+void OpenForWrite(const ShortStr& name) {
+  StrAssign(DestName, name, kFileNameCap);
+  NoteIo(PlatformCreate(DestName, DestFile));
+}
+
+void SetupRun() {
+  WriteBanner();
+  PlatformCurrentDir(StartDir);
+  uint8_t argCount = PlatformArgCount();
+  if (argCount < 2) Usage(argCount);
+
+  LoadConfig();
+  ChangeDir(StartDir, kLocBackToStart);
+
+  OutZ("    > NumUseStr Value: ");
+  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
+  OutLineEnd();
+  OutDone();
+  IoAbortCheck(kLocNumUseStrLine);
+
+  ShortStr srcFile;
+  SplitArg(1, SrcDir, srcFile);
+  ChangeDir(SrcDir, kLocToSrcDir);
+  RecordReached(SrcDir, SrcDirReached);
+  OpenForRead(srcFile);
+  CheckIo();
+  if (OpenedSize > kLargestSource) Refuse("File too large ", &SrcName, kStatusTooLarge);
+
+  ShortStr destFile;
+  SplitArg(2, DestDir, destFile);
+  if (StrEqual(SrcDir, DestDir) && StrEqual(SrcName, destFile)) {
+    Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
+  }
+  // The same file under another spelling: letter case, another form of the
+  // directory, a link. Creating it would cut the open source to nothing.
+  if (destFile.len != 0) {
+    ShortStr destPath;
+    StrAssign(destPath, DestDir);
+    StrAppend(destPath, destFile);
+    if (PlatformSameFile(SourceFile, SrcName, destPath)) {
+      Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
+    }
+  }
+
+  ChangeDir(DestDir, kLocToDestDir);
+  RecordReached(DestDir, DestDirReached);
+  OpenForWrite(destFile);
+  CheckIo();
+
+  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(203, kLocAllocBuffers);
+  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(203, kLocAllocBuffers);
+}
+
+void FinishRun() {
+  ChangeDir(StartDir, kLocFinishToStart);
+  PlatformFreeBlock(SourceBuffer);
+  PlatformFreeBlock(OutputBuffer);
+  NoteIo(PlatformClose(SourceFile));
+  IoAbortCheck(kLocCloseSource);
+  NoteIo(PlatformClose(DestFile));
+  IoAbortCheck(kLocCloseDest);
+}
+
+void RunQuendral() {
+  SetupRun();
+  ReplaceBlocks();
+  FinishRun();
+  EndRun(0);
+}

@@ -36,8 +36,12 @@ constexpr size_t kDirPathLimit = 127;
 void OnInterrupt(int) { BreakSeen = 1; }
 
 // Every service call looks for Ctrl-C first, as DOS does.
+// The flag is taken once: the end of the run makes service calls of its own.
 void CheckBreak() {
-  if (BreakSeen) BreakHandler();
+  if (BreakSeen) {
+    BreakSeen = 0;
+    BreakHandler();
+  }
 }
 
 // A path of the system's, as the host spells it: "\" becomes "/".

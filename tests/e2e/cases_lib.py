@@ -1,0 +1,122 @@
+"""The end-to-end case table, as both runners read it (see FORMAT.md)."""
+
+import json
+import os
+import re
+
+BANNER = (
+    b"\r\n"
+    b"QUENDRAL - copies a file, replacing literal byte strings\r\n"
+    b"  v1.2  byte-exact, block by block, pairs from Quendral.InI\r\n"
+)
+
+USAGE = (
+    b"\r\n"
+    b"    QUENDRAL.EXE [FileNameSrc] [FileNameDest] [NumINIText]\r\n"
+    b"                  FileNameSrc/Dest : DirStr+FileName+Extension\r\n"
+    b"                  NumINIText : (Number:0-9) (Not obligatory)\r\n"
+    b"\r\n"
+    b'    Example: "Quendral.ExE Test.Js C:\\Test.Js"\r\n'
+    b'    Example: "Quendral.ExE Index.Htm Default.Htm 2"\r\n'
+    b"\r\n"
+    b"QUENDRAL . . ."
+)
+
+NOT_FOUND = b"    > String not found in Buffer.\r\n"
+
+
+def to_bytes(text):
+    """A case string holds bytes: each character is the byte of its code."""
+    return text.encode("latin-1")
+
+
+def report_line(pair, name, hexpos):
+    return b'    > String InIOldStr%d found in file: "%s" at position: 0x%s\r\n' % (
+        int(pair), to_bytes(name), to_bytes(hexpos))
+
+
+_PLACEHOLDER = re.compile(r"\{\{|\}\}|\{([a-z]+)((?::[^:{}]*)*)\}")
+
+
+def expand_stdout(text):
+    """The exact bytes that a case's `stdout` stands for."""
+    out = bytearray()
+    pos = 0
+    for m in _PLACEHOLDER.finditer(text):
+        out += to_bytes(text[pos:m.start()])
+        pos = m.end()
+        token = m.group(0)
+        if token == "{{":
+            out += b"{"
+            continue
+        if token == "}}":
+            out += b"}"
+            continue
+        name, args = m.group(1), m.group(2).split(":")[1:]
+        if name == "banner":
+            out += BANNER
+        elif name == "usage":
+            out += USAGE
+        elif name == "nf":
+            out += NOT_FOUND
+        elif name == "num":
+            out += b"    > NumUseStr Value: %s\r\n" % to_bytes(args[0])
+        elif name == "rep":
+            out += report_line(*args)
+        else:
+            raise ValueError("unknown placeholder " + token)
+    out += to_bytes(text[pos:])
+    return bytes(out)
+
+
+def generate(spec):
+    """A generated file: `size` bytes repeating `fill`, then each `put`."""
+    size = spec["size"]
+    fill = to_bytes(spec.get("fill", "x")) or b"x"
+    data = bytearray((fill * (size // len(fill) + 1))[:size])
+    for offset, text in spec.get("put", []):
+        chunk = to_bytes(text)
+        data[offset:offset + len(chunk)] = chunk
+    return bytes(data)
+
+
+def load_cases(paths):
+    cases = []
+    seen = set()
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            for case in json.load(f):
+                if case["name"] in seen:
+                    raise ValueError("duplicate case name " + case["name"])
+                seen.add(case["name"])
+                case["_file"] = os.path.basename(path)
+                cases.append(case)
+    return cases
+
+
+def runs_on(case, platform):
+    only = case.get("only")
+    return not only or platform in only
+
+
+def before_files(case):
+    """Every file of the case before the run, path -> bytes."""
+    files = {p: to_bytes(c) for p, c in case.get("files", {}).items()}
+    for p, spec in case.get("gen", {}).items():
+        files[p] = generate(spec)
+    return files
+
+
+def expected_after(case, before):
+    """path -> expected bytes afterwards."""
+    want = {}
+    for p, c in case.get("after", {}).items():
+        if isinstance(c, str):
+            want[p] = to_bytes(c)
+        elif "same_as" in c:
+            want[p] = before[c["same_as"]]
+        elif "gen" in c:
+            want[p] = generate(c["gen"])
+        else:
+            raise ValueError("bad after entry for " + p)
+    return want

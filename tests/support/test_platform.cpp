@@ -1,0 +1,179 @@
+#include "test_platform.h"
+
+#include <setjmp.h>
+#include <string.h>
+
+#include "errors/ioresult.h"
+#include "platform/platform.h"
+
+TestMachine Machine;
+
+namespace {
+
+jmp_buf RunEnd;
+bool Catching = false;
+
+struct OpenFile {
+  std::string name;
+  size_t pos = 0;
+  bool writing = false;
+};
+std::map<FileHandle, OpenFile> Open;
+FileHandle NextHandle = 5;
+
+std::string Text(const ShortStr& s) { return std::string(reinterpret_cast<const char*>(s.bytes), s.len); }
+
+uint16_t WriteOut(const uint8_t* buf, uint16_t count, uint16_t& put) {
+  size_t n = count < Machine.outRoom ? count : Machine.outRoom;
+  Machine.out.append(reinterpret_cast<const char*>(buf), n);
+  Machine.outRoom -= n;
+  put = static_cast<uint16_t>(n);
+  return 0;
+}
+
+}  // namespace
+
+void ResetMachine() {
+  Machine = TestMachine();
+  Open.clear();
+  NextHandle = 5;
+  PendingIoResult = 0;
+  ErrCode = 0;
+}
+
+bool EndsRun(const std::function<void()>& fn) {
+  Catching = true;
+  if (setjmp(RunEnd) != 0) {
+    Catching = false;
+    return true;
+  }
+  fn();
+  Catching = false;
+  return false;
+}
+
+std::string ScreenLine() { return Machine.cells.substr(0, Machine.lastCell + 1); }
+
+// The core keeps no destructors on its frames, so leaving them by longjmp is sound.
+void PlatformExit(uint8_t status) {
+  Machine.status = status;
+  if (Catching) longjmp(RunEnd, 1);
+  abort();
+}
+
+void PlatformStart() {}
+void PlatformRestore() { Machine.restored = true; }
+
+uint8_t PlatformArgCount() { return static_cast<uint8_t>(Machine.args.size()); }
+
+void PlatformArg(uint8_t n, ShortStr& out) {
+  StrClear(out);
+  if (n >= 1 && n <= Machine.args.size()) StrSetZ(out, Machine.args[n - 1].c_str());
+}
+
+void PlatformGetEnv(const char* name, ShortStr& out) {
+  StrClear(out);
+  auto it = Machine.env.find(name);
+  if (it == Machine.env.end()) return;
+  for (char c : it->second) StrAppendByte(out, static_cast<uint8_t>(c));
+}
+
+void PlatformCurrentDir(ShortStr& out) { StrSetZ(out, "C:\\START"); }
+
+uint16_t PlatformChangeDir(const ShortStr& path) {
+  if (path.len == 0) return 0;
+  Machine.dirChanges.push_back(Text(path));
+  auto it = Machine.dirCodes.find(Text(path));
+  return it == Machine.dirCodes.end() ? 0 : it->second;
+}
+
+uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+  h = kNoFile;
+  if (Machine.files.count(Text(name)) == 0) return 2;
+  h = NextHandle++;
+  Open[h] = OpenFile{Text(name), 0, false};
+  return 0;
+}
+
+uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+  h = NextHandle++;
+  Machine.files[Text(name)] = "";
+  Open[h] = OpenFile{Text(name), 0, true};
+  return 0;
+}
+
+uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
+  size = 0;
+  if (Open.count(h) == 0) return 103;
+  size = static_cast<uint32_t>(Machine.files[Open[h].name].size());
+  return 0;
+}
+
+uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
+  got = 0;
+  if (Open.count(h) == 0) return 103;
+  OpenFile& f = Open[h];
+  const std::string& data = Machine.files[f.name];
+  size_t n = f.pos < data.size() ? data.size() - f.pos : 0;
+  if (n > count) n = count;
+  memcpy(buf, data.data() + f.pos, n);
+  f.pos += n;
+  got = static_cast<uint16_t>(n);
+  return 0;
+}
+
+uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
+  return PlatformReadNear(h, buf, count, got);
+}
+
+uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
+  put = 0;
+  if (h == kStdOut) return WriteOut(buf, count, put);
+  if (Open.count(h) == 0) return 103;
+  Machine.files[Open[h].name].append(reinterpret_cast<const char*>(buf), count);
+  put = count;
+  return 0;
+}
+
+uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
+  return PlatformWriteNear(h, buf, count, put);
+}
+
+uint16_t PlatformClose(FileHandle h) {
+  if (h == kStdOut) return 0;
+  if (Open.erase(h) == 0) return 103;
+  return 0;
+}
+
+bool PlatformSameFile(FileHandle, const ShortStr&, const ShortStr&) { return false; }
+
+bool PlatformAllocBlock(BlockBuf& b) {
+  if (Machine.blocksLeft == 0) return false;
+  --Machine.blocksLeft;
+  static uint8_t blocks[2][kBlockBufSize];
+  b = blocks[Machine.blocksLeft % 2];
+  return true;
+}
+
+void PlatformFreeBlock(BlockBuf) {}
+
+bool PlatformStdOutIsDevice() { return Machine.outIsDevice; }
+
+void PlatformConsoleChar(uint8_t c) { Machine.out.push_back(static_cast<char>(c)); }
+
+void PlatformSetTextMode() {
+  Machine.modeSet = true;
+  Machine.cells.assign(80 * 25, ' ');
+  Machine.cursor = 0;
+  Machine.lastCell = -1;
+}
+
+void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page) {
+  if (page == 0) Machine.cursor = row * 80 + col;
+}
+
+void PlatformWriteCell(uint8_t ch, uint8_t, uint8_t page) {
+  if (page != 0 || Machine.cursor >= 80 * 25) return;
+  Machine.cells[Machine.cursor] = static_cast<char>(ch);
+  if (Machine.cursor > Machine.lastCell) Machine.lastCell = Machine.cursor;
+}

@@ -1,0 +1,42 @@
+// An in-memory machine behind the platform interface, for unit tests and
+// fuzz targets: standard output and the screen are recorded, files live in
+// a map, and the end of the run comes back to the test instead of ending
+// the process.
+#pragma once
+
+#include <stdint.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct TestMachine {
+  // Standard output as the host would see it: buffered text, block writes
+  // to handle 1 and console characters, in the order they arrived.
+  std::string out;
+  bool outIsDevice = false;
+  // Bytes handle 1 still accepts; a write beyond them is short.
+  size_t outRoom = static_cast<size_t>(-1);
+  // The text screen: 80x25 cells, and whether the mode was set.
+  std::string cells = std::string(80 * 25, ' ');
+  bool modeSet = false;
+  int cursor = 0;
+  int lastCell = -1;
+  bool restored = false;
+  int status = -1;  // exit status of the run, -1 while it goes on
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  std::map<std::string, std::string> files;  // name -> bytes, one flat directory
+  std::map<std::string, uint16_t> dirCodes;  // code of a change to that path (default 0)
+  std::vector<std::string> dirChanges;
+  int blocksLeft = 2;  // block buffers the machine can still give
+};
+
+extern TestMachine Machine;
+
+void ResetMachine();
+// Runs `fn` until it returns (false) or the run ends through PlatformExit (true).
+bool EndsRun(const std::function<void()>& fn);
+// The screen's first row up to the last cell written.
+std::string ScreenLine();

@@ -1,0 +1,170 @@
+// Error reporting: the screen line, the run-time error line, the pending
+// result and standard output's buffer, on the in-memory machine.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "errors/checkio.h"
+#include "errors/fatal.h"
+#include "errors/ioresult.h"
+#include "errors/locations.h"
+#include "errors/stdout.h"
+#include "run/files.h"
+#include "test_platform.h"
+
+namespace {
+
+ShortStr Make(const std::string& t) {
+  ShortStr s;
+  StrClear(s);
+  for (char c : t) StrAppendByte(s, static_cast<uint8_t>(c));
+  return s;
+}
+
+class ErrorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetMachine(); }
+};
+
+TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
+  struct {
+    std::string message;
+    uint16_t errCode;
+    std::string line;
+    int status;
+  } cases[] = {
+      {"", 0, "Error: ", 0},
+      {"Disk is write-protected", 150, "Error: Disk is write-protected", 150},
+      {std::string(100, 'm'), 300, "Error: " + std::string(79, 'm'), 44},
+      {std::string("a\r\n\a\tb\0c", 9), 256, std::string("Error: a\r\n\a\tb\0c", 16), 0},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    Machine.cells[500] = 'X';  // shown before the failure
+    ErrCode = c.errCode;
+    EXPECT_TRUE(EndsRun([&] { FatalError(Make(c.message)); }));
+    EXPECT_EQ(ScreenLine(), c.line) << c.message;
+    EXPECT_EQ(Machine.cells[500], ' ') << "the mode set clears the screen";
+    EXPECT_EQ(Machine.status, c.status) << c.message;
+    EXPECT_EQ(Machine.cursor, static_cast<int>(c.line.size()) - 1);
+    EXPECT_EQ(Machine.out, "") << "the line goes to the screen only";
+  }
+}
+
+TEST_F(ErrorsTest, LongErrorLineRunsOnPastColumn79) {
+  ErrCode = 5;
+  EXPECT_TRUE(EndsRun([] { FatalError(Make(std::string(79, 'x') + "tail")); }));
+  // 86 characters: cells 80..85 are the start of the next row on a PC display.
+  EXPECT_EQ(Machine.lastCell, 85);
+  EXPECT_EQ(Machine.cells.substr(80, 6), "xxxxxx");
+}
+
+TEST_F(ErrorsTest, RuntimeErrorLineFollowsAllBufferedText) {
+  OutZ("some text");
+  OutLineEnd();
+  OutDone();
+  EXPECT_EQ(Machine.out, "") << "a file is written only when the buffer fills";
+  EXPECT_TRUE(EndsRun([] { RuntimeErrorExit(3, kLocToSrcDir); }));
+  EXPECT_EQ(Machine.out, "some text\r\nRuntime error 003 at 0001:0008.\r\n");
+  EXPECT_EQ(Machine.status, 3);
+  EXPECT_TRUE(Machine.restored);
+  EXPECT_FALSE(Machine.modeSet) << "the screen is not touched";
+}
+
+TEST_F(ErrorsTest, RuntimeErrorStatusIsTheLowByteAndDigitsAreThree) {
+  EXPECT_TRUE(EndsRun([] { RuntimeErrorExit(203, Loc(0xABCD, 0x00EF)); }));
+  EXPECT_EQ(Machine.out, "Runtime error 203 at ABCD:00EF.\r\n");
+  EXPECT_EQ(Machine.status, 203);
+}
+
+TEST_F(ErrorsTest, BreakEndsWith255AndNoLine) {
+  EXPECT_TRUE(EndsRun([] { BreakHandler(); }));
+  EXPECT_EQ(Machine.status, 255);
+  EXPECT_EQ(Machine.out, "");
+}
+
+TEST_F(ErrorsTest, PendingCodeSurvivesSuccessfulStepsAndDropsText) {
+  NoteIo(3);
+  NoteIo(0);
+  OutZ("dropped");
+  OutDone();
+  EXPECT_EQ(PendingIoResult, 3);
+  EXPECT_TRUE(EndsRun([] { IoAbortCheck(kLocUsage); }));
+  EXPECT_EQ(Machine.out, "Runtime error 003 at 0001:0003.\r\n");
+}
+
+TEST_F(ErrorsTest, LaterFailureReplacesThePendingCode) {
+  NoteIo(2);
+  NoteIo(103);
+  EXPECT_EQ(TakeIoResult(), 103);
+  EXPECT_EQ(PendingIoResult, 0);
+  IoAbortCheck(kLocUsage);  // nothing pending: returns
+}
+
+TEST_F(ErrorsTest, DeviceGetsEveryStatementAtOnce) {
+  Machine.outIsDevice = true;
+  OutZ("one");
+  EXPECT_EQ(Machine.out, "");
+  OutDone();
+  EXPECT_EQ(Machine.out, "one");
+}
+
+TEST_F(ErrorsTest, FileGetsTheBufferWhenItFills) {
+  std::string text(130, 'a');
+  OutZ(text.c_str());
+  EXPECT_EQ(Machine.out, std::string(128, 'a'));
+  OutFlush();
+  EXPECT_EQ(Machine.out, text);
+}
+
+TEST_F(ErrorsTest, ShortWriteOfTheBufferLeaves101) {
+  Machine.outRoom = 10;
+  std::string text(200, 'b');
+  OutZ(text.c_str());
+  EXPECT_EQ(PendingIoResult, 101);
+  EXPECT_EQ(Machine.out, std::string(10, 'b'));
+  EXPECT_TRUE(EndsRun([] { IoAbortCheck(kLocNumUseStrLine); }));
+  EXPECT_EQ(Machine.status, 101);
+}
+
+TEST_F(ErrorsTest, IoMessagesNameTheFilesAndOnlyTheTableHasRows) {
+  ShortStr src = Make("IN.TXT");
+  ShortStr dest = Make("OUT.TXT");
+  struct {
+    uint16_t code;
+    const char* message;  // nullptr: no row
+  } cases[] = {
+      {1, "Invalid function number"},    {2, "File not found"},
+      {3, "Invalid directory specification"}, {4, "Too many open files"},
+      {5, "Can't Write File OUT.TXT"},   {15, "Invalid drive number"},
+      {103, "File not open IN.TXT"},     {150, "Disk is write-protected"},
+      {152, "Drive not ready"},          {162, "Hardware failure"},
+      {153, nullptr},                    {155, nullptr},
+      {7, nullptr},                      {0, nullptr},
+      {200, nullptr},
+  };
+  for (const auto& c : cases) {
+    ShortStr message;
+    bool has = IoMessage(c.code, src, dest, message);
+    EXPECT_EQ(has, c.message != nullptr) << c.code;
+    if (has && c.message != nullptr) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(message.bytes), message.len), c.message);
+    }
+  }
+}
+
+TEST_F(ErrorsTest, CheckIoReportsCodesWithAMessageAndLetsOthersPass) {
+  StrAssign(DestName, Make("OUT.TXT"), 12);
+  NoteIo(155);
+  CheckIo();
+  EXPECT_EQ(ErrCode, 155);
+  EXPECT_EQ(PendingIoResult, 0);
+  CheckIo();
+  EXPECT_EQ(ErrCode, 0);
+  NoteIo(5);
+  EXPECT_TRUE(EndsRun([] { CheckIo(); }));
+  EXPECT_EQ(ScreenLine(), "Error: Can't Write File OUT.TXT");
+  EXPECT_EQ(Machine.status, 5);
+}
+
+}  // namespace

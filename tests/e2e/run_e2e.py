@@ -48,6 +48,9 @@ def make_tree(case, root):
     harness = case.get("harness", {})
     for link, target in harness.get("symlinks", {}).items():
         os.symlink(target, os.path.join(root, link))
+    for p, size in harness.get("sparse", {}).items():
+        with open(os.path.join(root, p), "wb") as f:
+            f.truncate(size)
     if "fifo" in harness:
         os.mkfifo(os.path.join(root, harness["fifo"]))
     if harness.get("as_user"):

@@ -53,7 +53,9 @@ TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
 
 TEST_F(ErrorsTest, LongErrorLineRunsOnPastColumn79) {
   ErrCode = 5;
-  EXPECT_TRUE(EndsRun([] { FatalError(Make(std::string(79, 'x') + "tail")); }));
+  // Built outside the run: leaving it by the end of the run skips destructors.
+  ShortStr message = Make(std::string(79, 'x') + "tail");
+  EXPECT_TRUE(EndsRun([&] { FatalError(message); }));
   // 86 characters: cells 80..85 are the start of the next row on a PC display.
   EXPECT_EQ(Machine.lastCell, 85);
   EXPECT_EQ(Machine.cells.substr(80, 6), "xxxxxx");

@@ -30,6 +30,8 @@ void StrAppendByte(ShortStr& dst, uint8_t b);
 // Byte-exact and case-sensitive.
 bool StrEqual(const ShortStr& a, const ShortStr& b);
 bool StrEqualZ(const ShortStr& a, const char* z);
+// Whether `b` is one of the bytes of the NUL-terminated `set`.
+bool ByteInSetZ(uint8_t b, const char* set);
 
 struct ReplacePair {
   ShortStr OldText;  // the bytes to find

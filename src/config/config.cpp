@@ -1,5 +1,120 @@
 #include "config/config.h"
 
-ReplaceTable Replacements;
+#include "config/labels.h"
+#include "config/numbers.h"
+#include "config/pathlist.h"
+#include "errors/fatal.h"
+#include "errors/ioresult.h"
+#include "errors/locations.h"
+#include "errors/stdout.h"
+#include "platform/platform.h"
+#include "run/files.h"
 
-void LoadConfig() {}
+ReplaceTable Replacements;
+uint8_t ConfigBuffer[kConfigWindow];
+uint16_t ConfigLength = 0;
+
+namespace {
+
+constexpr char kConfigName[] = "Quendral.InI";
+
+// Exit statuses of a run that cannot get its configuration.
+constexpr uint8_t kStatusConfigMissing = 21;
+constexpr uint8_t kStatusLabelError = 22;
+
+// The PATH entries, then the start directory.
+ShortStr PathList[kPathEntryLimit + 1];
+
+// Makes slot `i`'s directory current, starting from StartDir, so that an
+// empty or relative entry is taken from there. True when both changes worked.
+bool EnterSlot(int16_t i) {
+  NoteIo(PlatformChangeDir(StartDir));
+  NoteIo(PlatformChangeDir(PathList[i]));
+  ErrCode = TakeIoResult();
+  return ErrCode == 0;
+}
+
+bool OpenConfigHere() {
+  ShortStr name;
+  StrSetZ(name, kConfigName);
+  OpenForRead(name);
+  ErrCode = TakeIoResult();
+  return ErrCode == 0;
+}
+
+[[noreturn]] void ConfigMissing() {
+  // Written without a check: the run ends here whatever the write did.
+  OutZ("INI file Quendral.InI not found in CurrDir || DOS Environment");
+  OutLineEnd();
+  OutDone();
+  EndRun(kStatusConfigMissing);
+}
+
+void LoadPair(uint8_t k, const char* stem, ShortStr& value) {
+  ShortStr label;
+  ShortStr digits;
+  StrSetZ(label, stem);
+  IntStr(k, digits);
+  StrAppend(label, digits);
+  FindLabel(label, value);
+}
+
+}  // namespace
+
+void LoadConfigFile() {
+  ShortStr path;
+  PlatformGetEnv("PATH", path);
+  int16_t last = SplitPath(path, kPathSeparators, PathList, kPathEntryLimit);
+  ++last;
+  StrAssign(PathList[last], StartDir);
+
+  bool found = false;
+  for (int16_t i = 0; i <= last && !found; ++i) {
+    found = EnterSlot(i) && OpenConfigHere();
+  }
+  if (!found) ConfigMissing();
+
+  // A size that does not fit FileSize is a file larger than the window too.
+  uint32_t size = static_cast<uint32_t>(FileSize);
+  uint16_t want = size < kConfigWindow ? static_cast<uint16_t>(size) : kConfigWindow;
+  uint16_t got = 0;
+  NoteIo(PlatformReadNear(SourceFile, ConfigBuffer, want, got));
+  IoAbortCheck(kLocConfigRead);
+  ConfigLength = got;
+  NoteIo(PlatformClose(SourceFile));
+  IoAbortCheck(kLocConfigClose);
+  SourceFile = kNoFile;
+}
+
+void FindLabel(const ShortStr& label, ShortStr& value) {
+  LabelResult result = LookupLabel(ConfigBuffer, ConfigLength, label, value);
+  if (result == LabelResult::kFound) return;
+  ShortStr message;
+  LabelErrorMessage(result, label, message);
+  ErrCode = kStatusLabelError;
+  FatalError(message);
+}
+
+void LoadConfig() {
+  LoadConfigFile();
+
+  ShortStr label;
+  ShortStr value;
+  StrSetZ(label, "NumUseStr");
+  FindLabel(label, value);
+  int32_t fromFile = StrToNum(value);
+
+  bool hasOverride = PlatformArgCount() > 2;
+  int32_t fromArg = 0;
+  if (hasOverride) {
+    ShortStr arg;
+    PlatformArg(3, arg);
+    fromArg = StrToNum(arg);
+  }
+  Replacements.NumUseStr = ChooseNumUseStr(fromFile, hasOverride, fromArg);
+
+  for (uint8_t k = 0; k <= Replacements.NumUseStr; ++k) {
+    LoadPair(k, "OldText", Replacements.Pairs[k].OldText);
+    LoadPair(k, "NewText", Replacements.Pairs[k].NewText);
+  }
+}

@@ -1,20 +1,9 @@
 #include "run/splitarg.h"
 
-namespace {
-
-bool IsSeparator(uint8_t b, const char* separators) {
-  for (const char* s = separators; *s != '\0'; ++s) {
-    if (static_cast<uint8_t>(*s) == b) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void SplitFileArg(const ShortStr& arg, const char* separators, uint8_t dirLimit, ShortStr& dir,
                   ShortStr& name, ShortStr& ext) {
   uint8_t dirEnd = arg.len;  // length of the whole directory part
-  while (dirEnd > 0 && !IsSeparator(arg.bytes[dirEnd - 1], separators)) --dirEnd;
+  while (dirEnd > 0 && !ByteInSetZ(arg.bytes[dirEnd - 1], separators)) --dirEnd;
 
   uint8_t dot = dirEnd;
   while (dot < arg.len && arg.bytes[dot] != '.') ++dot;

@@ -3,7 +3,7 @@
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -DQUENDRAL_TESTS=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target quendral >/dev/null
 cd examples
 status=0

@@ -13,6 +13,11 @@ pkg libgtest-dev
 pkg python3
 pkg util-linux
 pkg mount
+pkg zip
+pkg dpkg-dev
+pkg lintian
+pkg man-db
+pkg file
 for extra in "$@"; do pkg "$extra"; done
 if [ -n "$need" ]; then
   echo "setup: installing$need"

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""The Debian package: cpack -G DEB builds it with the expected control
+fields and files, dpkg -i installs it on this machine, where quendral runs
+the bundled example and man finds its page, dpkg -r removes it again
+(whatever happened before), and lintian reports no error.
+
+Needs root and dpkg; skipped otherwise. A quendral package that is already
+installed is left alone and the test skipped."""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sample import check, run_example, run_main, skip  # noqa: E402
+
+PACKAGE = "quendral"
+
+EXPECTED_FILES = [
+    "./usr/bin/quendral",
+    "./usr/share/doc/quendral/Quendral.InI",
+    "./usr/share/doc/quendral/README.md",
+    "./usr/share/doc/quendral/changelog.Debian.gz",
+    "./usr/share/doc/quendral/copyright",
+    "./usr/share/lintian/overrides/quendral",
+    "./usr/share/man/man1/quendral.1.gz",
+]
+
+
+def run(cmd, **kw):
+    print("$ " + " ".join(cmd))
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **kw)
+    out = done.stdout.decode("utf-8", "replace")
+    if out:
+        print(out.rstrip())
+    return done.returncode, out
+
+
+def installed():
+    rc, out = run(["dpkg-query", "-W", "-f", "${Status}", PACKAGE])
+    return rc == 0 and "installed" in out.split()[-1:]
+
+
+def check_package(deb):
+    fields = {}
+    for name in ("Package", "Version", "Section", "Priority", "Maintainer", "Depends",
+                 "Description"):
+        rc, out = run(["dpkg-deb", "-f", deb, name])
+        check(rc == 0, "dpkg-deb -f failed")
+        fields[name] = out.strip()
+    check(fields["Package"] == PACKAGE, "Package is %r" % fields["Package"])
+    check(fields["Section"] == "utils", "Section is %r, not utils" % fields["Section"])
+    check(fields["Priority"] == "optional", "Priority is %r" % fields["Priority"])
+    check(fields["Maintainer"].startswith("QUENDRAL developers <"),
+          "Maintainer is %r" % fields["Maintainer"])
+    # dpkg-shlibdeps found the C library that the executable links.
+    check("libc6" in fields["Depends"], "Depends is %r, without libc6" % fields["Depends"])
+    synopsis, _, extended = fields["Description"].partition("\n")
+    check(synopsis == "copy a file, replacing literal byte strings" and "Quendral.InI" in extended,
+          "Description is %r" % fields["Description"])
+
+    rc, out = run(["dpkg-deb", "-c", deb])
+    check(rc == 0, "dpkg-deb -c failed")
+    files = sorted(line.split()[-1] for line in out.splitlines() if line.startswith("-"))
+    check(files == EXPECTED_FILES, "the package holds %s, expected %s" % (files, EXPECTED_FILES))
+    for line in out.splitlines():
+        check(" root/root " in line, "not owned by root: " + line)
+
+    # The manual page and the changelog as Debian wants them: gzip -9n, so
+    # neither a name nor a time stamp in the header.
+    with tempfile.TemporaryDirectory() as tree:
+        rc, _ = run(["dpkg-deb", "-x", deb, tree])
+        check(rc == 0, "dpkg-deb -x failed")
+        for name in ("usr/share/man/man1/quendral.1.gz",
+                     "usr/share/doc/quendral/changelog.Debian.gz"):
+            with open(os.path.join(tree, name), "rb") as f:
+                header = f.read(10)
+            check(header[:3] == b"\x1f\x8b\x08", "%s is not gzip" % name)
+            check(header[3] & 0x08 == 0 and header[4:8] == b"\0\0\0\0",
+                  "%s holds a name or a time stamp" % name)
+            check(header[8] == 2, "%s is not compressed with -9" % name)
+        with open(os.path.join(tree, "usr/share/doc/quendral/copyright"), encoding="utf-8") as f:
+            copyright_text = f.read()
+        check("Copyright: 2026 QUENDRAL developers" in copyright_text and
+              "License: MIT" in copyright_text, "the copyright file lacks its notice or license")
+
+
+def check_installed():
+    exe = "/usr/bin/quendral"
+    rc, out = run([exe])
+    check(rc == 0 and "QUENDRAL" in out, "quendral without arguments: status %d" % rc)
+    run_example(exe, args.source)
+    rc, out = run(["man", "-w", PACKAGE])
+    check(rc == 0 and out.strip() == "/usr/share/man/man1/quendral.1.gz",
+          "man -w quendral gives %r" % out.strip())
+
+
+def lint(deb):
+    rc, out = run(["lintian", "--no-tag-display-limit", deb])
+    errors = [line for line in out.splitlines() if line.startswith("E: ")]
+    check(not errors, "lintian reports errors:\n" + "\n".join(errors))
+    check(rc == 0, "lintian failed with status %d" % rc)
+
+
+def main():
+    if os.geteuid() != 0:
+        skip("installing a package needs root")
+    if not shutil.which("dpkg") or not shutil.which("cpack"):
+        skip("dpkg or cpack is missing: not a Debian system")
+    for tool in ("dpkg-shlibdeps", "file", "lintian", "man"):
+        check(shutil.which(tool), "%s is missing (scripts/setup.sh installs it)" % tool)
+    if installed():
+        skip("a quendral package is installed already; remove it with dpkg -r quendral")
+
+    with tempfile.TemporaryDirectory() as out:
+        config = os.path.join(args.build, "CPackConfig.cmake")
+        rc, _ = run(["cpack", "-G", "DEB", "--config", config, "-B", out])
+        check(rc == 0, "cpack failed")
+        debs = glob.glob(os.path.join(out, "*.deb"))
+        check(len(debs) == 1, "cpack made %s" % debs)
+        deb = debs[0]
+        check_package(deb)
+        try:
+            # Slim Debian images tell dpkg to leave out every manual page;
+            # this one is part of what is tested.
+            rc, _ = run(["dpkg", "--path-include=/usr/share/man/man1/quendral.1.gz", "-i", deb],
+                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+            check(rc == 0, "dpkg -i failed")
+            check_installed()
+        finally:
+            run(["dpkg", "-r", PACKAGE])
+        check(not installed(), "dpkg -r left the package installed")
+        check(not os.path.exists("/usr/bin/quendral"), "dpkg -r left /usr/bin/quendral")
+        lint(deb)
+
+
+ap = argparse.ArgumentParser()
+ap.add_argument("--build", required=True)
+ap.add_argument("--source", required=True)
+args = ap.parse_args()
+run_main(main)

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The FreeDOS-style package QUENDRAL.ZIP: its layout, the executable and the
+sample configuration in BIN, the LSM fields, and a text manual that DOS can
+show: plain ASCII, CR LF line ends, at most 80 columns.
+
+Skipped while the DOS build has not made QUENDRAL.EXE."""
+
+import argparse
+import os
+import re
+import sys
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sample import check, run_main, skip  # noqa: E402
+
+LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "BIN/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
+LSM_NAMES = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
+             "Maintained-by", "Platforms", "Copying-policy"]
+
+
+def lines_crlf(name, data):
+    """The lines of a text that must end every line in CR LF."""
+    check(data.endswith(b"\r\n"), "%s does not end with CR LF" % name)
+    lines = data[:-2].split(b"\r\n")
+    for n, line in enumerate(lines, 1):
+        check(b"\r" not in line and b"\n" not in line,
+              "%s line %d has a bare CR or LF" % (name, n))
+    return lines
+
+
+def check_lsm(data):
+    lines = [line.decode("ascii") for line in lines_crlf("QUENDRAL.LSM", data)]
+    check(lines[0] == "Begin3" and lines[-1] == "End",
+          "QUENDRAL.LSM is not framed by Begin3 and End")
+    fields = []
+    for line in lines[1:-1]:
+        m = re.fullmatch(r"([A-Za-z-]+):\s+(\S.*)", line)
+        check(m is not None, "QUENDRAL.LSM line %r is not a field" % line)
+        fields.append((m.group(1), m.group(2)))
+    check([name for name, _ in fields] == LSM_NAMES,
+          "QUENDRAL.LSM has the fields %s, expected %s" % ([n for n, _ in fields], LSM_NAMES))
+    values = dict(fields)
+    check(values["Title"] == "QUENDRAL", "Title is %r" % values["Title"])
+    check(values["Version"] == "1.2", "Version is %r" % values["Version"])
+    check(re.fullmatch(r"\d{4}-\d{2}-\d{2}", values["Entered-date"]),
+          "Entered-date %r is not YYYY-MM-DD" % values["Entered-date"])
+    check(values["Platforms"] == "DOS", "Platforms is %r" % values["Platforms"])
+    check(values["Copying-policy"] == "MIT", "Copying-policy is %r" % values["Copying-policy"])
+    check(values["Author"] == values["Maintained-by"] == "QUENDRAL developers",
+          "Author or Maintained-by is not QUENDRAL developers")
+
+
+def check_manual(data):
+    check(all(b < 0x80 for b in data), "README.TXT is not plain ASCII")
+    lines = lines_crlf("README.TXT", data)
+    for n, line in enumerate(lines, 1):
+        check(len(line) <= 80, "README.TXT line %d has %d columns" % (n, len(line)))
+        check(all(32 <= b < 127 for b in line), "README.TXT line %d holds a control byte" % n)
+    text = b"\n".join(lines).decode("ascii")
+    for heading in ("COMMAND LINE", "EXIT STATUSES", "RUNTIME ERROR LOCATIONS"):
+        check(re.search(r"^%s$" % heading, text, re.M), "README.TXT lacks the section " + heading)
+    # Linux matters and the source tree's layout are left out.
+    check("DOS NOTIONS ON LINUX" not in text and "src/" not in text,
+          "README.TXT holds the native build's sections")
+
+
+def main():
+    if not os.path.isfile(args.exe):
+        skip("%s has not been built" % args.exe)
+    check(os.path.isfile(args.zip), "%s is missing although %s exists" % (args.zip, args.exe))
+    with zipfile.ZipFile(args.zip) as z:
+        check(z.testzip() is None, "a member of the archive is damaged")
+        names = z.namelist()
+        check(sorted(names) == LAYOUT, "the archive holds %s, expected %s" % (names, LAYOUT))
+        member = {name: z.read(name) for name in names}
+    with open(args.exe, "rb") as f:
+        check(member["BIN/QUENDRAL.EXE"] == f.read(), "BIN/QUENDRAL.EXE differs from the build's")
+    check(member["BIN/QUENDRAL.EXE"][:2] == b"MZ", "BIN/QUENDRAL.EXE is not a DOS executable")
+    with open(os.path.join(args.source, "examples", "Quendral.InI"), "rb") as f:
+        sample = f.read()
+    ini = member["BIN/QUENDRAL.INI"]
+    lines_crlf("QUENDRAL.INI", ini)
+    check(ini.replace(b"\r\n", b"\n") == sample.replace(b"\r\n", b"\n"),
+          "BIN/QUENDRAL.INI is not the sample configuration")
+    check_lsm(member["APPINFO/QUENDRAL.LSM"])
+    check_manual(member["DOC/QUENDRAL/README.TXT"])
+
+
+ap = argparse.ArgumentParser()
+ap.add_argument("--exe", required=True)
+ap.add_argument("--zip", required=True)
+ap.add_argument("--source", required=True)
+args = ap.parse_args()
+run_main(main)

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""cmake --install into a temporary DESTDIR: the files land where they
+belong, the manual page renders without warnings and carries the README's
+tables, and the installed quendral runs the bundled example."""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "packaging")]
+import readme_convert  # noqa: E402
+from sample import check, run_example, run_main  # noqa: E402
+
+PREFIX = "/opt/quendral"
+
+
+def render_man(page):
+    """The page as plain text, through the same tbl and man macros as man(1);
+    groff's warnings come back as the second value."""
+    run = subprocess.run(["groff", "-t", "-man", "-Tascii", "-ww", "-P-cbou", page],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    check(run.returncode == 0, "groff failed on %s: %s" % (page, run.stderr.decode()))
+    return run.stdout.decode("ascii", "replace"), run.stderr.decode()
+
+
+def first_cells(readme, title):
+    """The first column of the table under "## title" of the README."""
+    blocks = readme_convert.find_section(readme_convert.parse(readme), title)
+    table = next(b[1] for b in blocks if b[0] == "table")
+    return [readme_convert.plain(row[0]) for row in table[1:]]
+
+
+def section(text, name):
+    """The rendered text of the manual section `name`, up to the next one."""
+    m = re.search(r"^%s\n(.*?)(?=^[A-Z][A-Z ]+\n)" % re.escape(name), text, re.S | re.M)
+    check(m is not None, "the manual page has no section %s" % name)
+    return m.group(1)
+
+
+def main():
+    with tempfile.TemporaryDirectory() as dest:
+        run = subprocess.run(["cmake", "--install", args.build, "--prefix", PREFIX],
+                             env=dict(os.environ, DESTDIR=dest), stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT)
+        print(run.stdout.decode())
+        check(run.returncode == 0, "cmake --install failed")
+        root = dest + PREFIX
+
+        installed = []
+        for top, _, files in os.walk(root):
+            installed += [os.path.relpath(os.path.join(top, f), root) for f in files]
+        expected = ["bin/quendral", "share/doc/quendral/Quendral.InI",
+                    "share/doc/quendral/README.md", "share/man/man1/quendral.1"]
+        check(sorted(installed) == expected, "installed %s, expected %s" % (sorted(installed),
+                                                                            expected))
+        exe = os.path.join(root, "bin/quendral")
+        check(os.access(exe, os.X_OK), "bin/quendral is not executable")
+        for name, source in (("README.md", "README.md"), ("Quendral.InI", "examples/Quendral.InI")):
+            with open(os.path.join(root, "share/doc/quendral", name), "rb") as a, \
+                 open(os.path.join(args.source, source), "rb") as b:
+                check(a.read() == b.read(),
+                      "share/doc/quendral/%s differs from %s" % (name, source))
+
+        text, warnings = render_man(os.path.join(root, "share/man/man1/quendral.1"))
+        check(not warnings, "groff warns about the manual page:\n" + warnings)
+        with open(os.path.join(args.source, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        for man_section, readme_section in (("EXIT STATUS", "Exit statuses"),
+                                            ("RUNTIME ERROR LOCATIONS", "Runtime error locations")):
+            rendered = section(text, man_section)
+            for cell in first_cells(readme, readme_section):
+                check(re.search(r"^\s+%s\s" % re.escape(cell), rendered, re.M),
+                      "the manual's %s lacks the row %r of the README" % (man_section, cell))
+
+        run_example(exe, args.source)
+
+
+ap = argparse.ArgumentParser()
+ap.add_argument("--build", required=True)
+ap.add_argument("--source", required=True)
+args = ap.parse_args()
+run_main(main)

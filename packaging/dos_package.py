@@ -23,6 +23,9 @@ import sys
 import tempfile
 import time
 
+# The modules beside this script are imported from the source tree, which
+# the build leaves as it is: no compiled copies are written there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import readme_convert  # noqa: E402
 

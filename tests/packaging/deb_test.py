@@ -15,6 +15,9 @@ import subprocess
 import sys
 import tempfile
 
+# The modules beside this script are imported from the source tree, which
+# the build leaves as it is: no compiled copies are written there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample import check, run_example, run_main, skip  # noqa: E402
 

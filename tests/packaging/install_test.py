@@ -10,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 
+# The modules beside this script are imported from the source tree, which
+# the build leaves as it is: no compiled copies are written there.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "packaging")]
 import readme_convert  # noqa: E402

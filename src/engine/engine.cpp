@@ -1,3 +1,151 @@
 #include "engine/engine.h"
 
-void ReplaceBlocks() {}
+#include "config/config.h"
+#include "engine/report.h"
+#include "engine/scan.h"
+#include "errors/ioresult.h"
+#include "errors/locations.h"
+#include "errors/stdout.h"
+#include "platform/platform.h"
+#include "run/files.h"
+
+namespace {
+
+// The largest number of source bytes read and scanned as one block.
+constexpr int32_t BlockSize = 29999;
+
+// Codes for a transfer that moved fewer bytes than asked.
+constexpr uint16_t kShortRead = 100;   // the source ended before FileSize
+constexpr uint16_t kShortWrite = 101;  // the destination's disk is full
+
+// The number of bytes the last block read delivered.
+uint16_t BytesRead = 0;
+// The number of bytes assembled in OutputBuffer; the next output byte goes
+// to this offset. Never above kBlockBufSize.
+uint16_t OutLen = 0;
+
+void ChangeDir(const ShortStr& path, RunLocation where) {
+  NoteIo(PlatformChangeDir(path));
+  IoAbortCheck(where);
+}
+
+// Writes what OutputBuffer holds to the destination and empties it.
+void WriteOutput() {
+  ChangeDir(DestDirReached, kLocBlockToDestDir);
+  uint16_t put = 0;
+  NoteIo(PlatformWriteBlock(DestFile, OutputBuffer, OutLen, put));
+  IoAbortCheck(kLocBlockWrite);
+  if (put != OutLen) RuntimeErrorExit(kShortWrite, kLocBlockWrite);
+  OutLen = 0;
+}
+
+bool Fits(uint32_t n) { return OutLen + n <= kBlockBufSize; }
+
+// Appends source bytes from..from+n-1, writing OutputBuffer out whenever it
+// is full, so a block's output may be larger than the buffer.
+void AppendSource(uint16_t from, uint16_t n) {
+  while (n > 0) {
+    if (OutLen == kBlockBufSize) WriteOutput();
+    uint16_t room = static_cast<uint16_t>(kBlockBufSize - OutLen);
+    uint16_t take = n < room ? n : room;
+    BlockCopy(OutputBuffer, OutLen, SourceBuffer, from, take);
+    OutLen = static_cast<uint16_t>(OutLen + take);
+    from = static_cast<uint16_t>(from + take);
+    n = static_cast<uint16_t>(n - take);
+  }
+}
+
+void AppendText(const ShortStr& text) {
+  uint8_t done = 0;
+  while (done < text.len) {
+    if (OutLen == kBlockBufSize) WriteOutput();
+    uint16_t room = static_cast<uint16_t>(kBlockBufSize - OutLen);
+    uint8_t left = static_cast<uint8_t>(text.len - done);
+    uint8_t take = left < room ? left : static_cast<uint8_t>(room);
+    BlockPut(OutputBuffer, OutLen, text.bytes + done, take);
+    OutLen = static_cast<uint16_t>(OutLen + take);
+    done = static_cast<uint8_t>(done + take);
+  }
+}
+
+// Assembles the output of the block from offset `from` on, where an
+// occurrence ended (or the block begins), writing out every full buffer and
+// the rest. Reports nothing: the first pass has.
+void AssembleRest(uint16_t chunkLen, uint16_t from) {
+  uint16_t inPos = from;
+  uint16_t scanPos = from;
+  uint8_t pair = 0;
+  while (FindNextMatch(SourceBuffer, chunkLen, Replacements, scanPos, pair)) {
+    const ReplacePair& p = Replacements.Pairs[pair];
+    AppendSource(inPos, static_cast<uint16_t>(scanPos - inPos));
+    AppendText(p.NewText);
+    inPos = static_cast<uint16_t>(scanPos + p.OldText.len);
+    scanPos = inPos;
+  }
+  AppendSource(inPos, static_cast<uint16_t>(chunkLen - inPos));
+  if (OutLen > 0) WriteOutput();
+}
+
+// Scans one block, reports its occurrences (or that it has none) and writes
+// its output. All report lines of the block come before its output: when the
+// output outgrows OutputBuffer, the scan goes on reporting, the part that
+// fitted is written, and the rest is assembled afresh from the end of the
+// last occurrence that fitted.
+void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
+  uint16_t inPos = 0;
+  uint16_t scanPos = 0;
+  OutLen = 0;
+  bool found = false;
+  bool overflowed = false;
+  uint16_t resumePos = 0;
+  uint8_t pair = 0;
+  while (FindNextMatch(SourceBuffer, chunkLen, Replacements, scanPos, pair)) {
+    const ReplacePair& p = Replacements.Pairs[pair];
+    ReportMatch(pair, blockStart + scanPos);
+    uint16_t gap = static_cast<uint16_t>(scanPos - inPos);
+    if (!overflowed && Fits(static_cast<uint32_t>(gap) + p.NewText.len)) {
+      AppendSource(inPos, gap);
+      AppendText(p.NewText);
+    } else if (!overflowed) {
+      overflowed = true;
+      resumePos = inPos;
+    }
+    inPos = static_cast<uint16_t>(scanPos + p.OldText.len);
+    scanPos = inPos;
+    found = true;
+  }
+  if (!found) {
+    OutZ("    > String not found in Buffer.");
+    OutLineEnd();
+    OutDone();
+    IoAbortCheck(kLocNotFoundLine);
+  }
+  uint16_t tail = static_cast<uint16_t>(chunkLen - inPos);
+  if (!overflowed && Fits(tail)) {
+    AppendSource(inPos, tail);
+  } else if (!overflowed) {
+    overflowed = true;
+    resumePos = inPos;
+  }
+  WriteOutput();
+  if (overflowed) AssembleRest(chunkLen, resumePos);
+}
+
+}  // namespace
+
+void ReplaceBlocks() {
+  int32_t totalRead = 0;
+  int32_t chunkLen = BlockSize;
+  for (;;) {
+    if (FileSize - totalRead < chunkLen) chunkLen = FileSize - totalRead;
+    ChangeDir(SrcDirReached, kLocBlockToSrcDir);
+    BytesRead = 0;
+    NoteIo(PlatformReadBlock(SourceFile, SourceBuffer, static_cast<uint16_t>(chunkLen), BytesRead));
+    IoAbortCheck(kLocBlockRead);
+    // The source is shorter than it was when it was opened.
+    if (BytesRead != chunkLen) RuntimeErrorExit(kShortRead, kLocBlockShortRead);
+    totalRead += BytesRead;
+    ProcessBlock(static_cast<uint16_t>(chunkLen), totalRead - chunkLen);
+    if (totalRead == FileSize) return;
+  }
+}

@@ -1,0 +1,593 @@
+// The replacement engine: the scan of one block, the report line and its
+// hexadecimal position, and the block loop on the in-memory machine.
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/config.h"
+#include "engine/report.h"
+#include "engine/scan.h"
+#include "errors/ioresult.h"
+#include "errors/stdout.h"
+#include "run/files.h"
+#include "test_platform.h"
+
+namespace {
+
+ShortStr Make(const std::string& t) {
+  ShortStr s;
+  StrClear(s);
+  for (char c : t) StrAppendByte(s, static_cast<uint8_t>(c));
+  return s;
+}
+
+std::string Text(const ShortStr& s) {
+  return std::string(reinterpret_cast<const char*>(s.bytes), s.len);
+}
+
+ReplaceTable Table(uint8_t numUse, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  ReplaceTable t;
+  for (auto& p : t.Pairs) {
+    StrClear(p.OldText);
+    StrClear(p.NewText);
+  }
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    t.Pairs[k].OldText = Make(pairs[k].first);
+    t.Pairs[k].NewText = Make(pairs[k].second);
+  }
+  t.NumUseStr = numUse;
+  return t;
+}
+
+const std::string kNotFound = "    > String not found in Buffer.\r\n";
+
+std::string Report(int pair, const std::string& name, const std::string& hex) {
+  return "    > String InIOldStr" + std::to_string(pair) + " found in file: \"" + name +
+         "\" at position: 0x" + hex + "\r\n";
+}
+
+std::string Hex(int32_t v) {
+  ShortStr s;
+  HexStr(v, s);
+  return Text(s);
+}
+
+// --- The scan of one block ---------------------------------------------------
+
+// The rules, written out plainly: at every position the pairs in use are
+// tried from NumUseStr down; the first whose OldText is not empty, lies
+// inside the block and equals the bytes there wins, and scanning goes on
+// after its OldText.
+std::vector<std::pair<int, int>> ReferenceScan(const uint8_t* src, int len, const ReplaceTable& t) {
+  std::vector<std::pair<int, int>> found;
+  int top = t.NumUseStr > 9 ? 9 : t.NumUseStr;
+  int pos = 0;
+  while (pos < len) {
+    int hit = -1;
+    for (int k = top; k >= 0 && hit < 0; --k) {
+      const ShortStr& old = t.Pairs[k].OldText;
+      if (old.len > 0 && pos + old.len <= len && memcmp(src + pos, old.bytes, old.len) == 0) {
+        hit = k;
+      }
+    }
+    if (hit < 0) {
+      ++pos;
+    } else {
+      found.push_back({pos, hit});
+      pos += t.Pairs[hit].OldText.len;
+    }
+  }
+  return found;
+}
+
+// Every occurrence that repeated FindNextMatch calls give over a block.
+template <typename Bytes>
+std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const ReplaceTable& t) {
+  std::vector<std::pair<int, int>> found;
+  uint16_t pos = 0;
+  uint8_t pair = 0xEE;
+  while (FindNextMatch(src, len, t, pos, pair)) {
+    found.push_back({pos, pair});
+    pos = static_cast<uint16_t>(pos + t.Pairs[pair].OldText.len);
+  }
+  EXPECT_EQ(pos, len) << "no match leaves the position at the block's end";
+  return found;
+}
+
+// A view of a block as the DOS build has it: indexed by offset, not a
+// pointer. It notes every read at or beyond the block's length.
+struct OffsetView {
+  const uint8_t* p;
+  uint16_t len;
+  bool* overrun;
+  uint8_t operator[](uint16_t i) const {
+    if (i >= len) *overrun = true;
+    return p[i];
+  }
+};
+
+// A block whose last byte lies just before an inaccessible page, so that any
+// read at or beyond the block's length ends the test binary.
+struct GuardedBlock {
+  uint8_t* base = nullptr;
+  size_t mapped = 0;
+  uint8_t* data = nullptr;
+
+  explicit GuardedBlock(const std::string& bytes) {
+    size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t dataPages = (bytes.size() + page - 1) / page + 1;
+    mapped = (dataPages + 1) * page;
+    void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(m, MAP_FAILED);
+    base = static_cast<uint8_t*>(m);
+    mprotect(base + dataPages * page, page, PROT_NONE);
+    data = base + dataPages * page - bytes.size();
+    memcpy(data, bytes.data(), bytes.size());
+  }
+  ~GuardedBlock() { munmap(base, mapped); }
+};
+
+TEST(FindNextMatch, CasesOfTheRules) {
+  struct {
+    const char* name;
+    uint8_t numUse;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string src;
+    std::vector<std::pair<int, int>> found;  // position, pair
+  } cases[] = {
+      {"higher index wins over longer text", 1, {{"AB", ""}, {"A", ""}}, "xAB", {{1, 1}}},
+      {"higher index wins over shorter text", 1, {{"A", ""}, {"AB", ""}}, "xAB", {{1, 1}}},
+      {"XY above XYZ", 1, {{"XYZ", ""}, {"XY", ""}}, "XYZ", {{0, 1}}},
+      {"XYZ above XY", 1, {{"XY", ""}, {"XYZ", ""}}, "XYZXY", {{0, 1}, {3, 0}}},
+      {"occurrences do not overlap", 0, {{"AA", ""}}, "AAA", {{0, 0}}},
+      {"scan resumes after the old text", 0, {{"AA", ""}}, "AAAA", {{0, 0}, {2, 0}}},
+      {"empty old text never matches", 1, {{"", "x"}, {"", "y"}}, "abc", {}},
+      {"empty old text below a real one", 1, {{"b", ""}, {"", "y"}}, "abc", {{1, 0}}},
+      {"pairs above NumUseStr are not tried", 0, {{"q", ""}, {"a", ""}}, "abc", {}},
+      {"NumUseStr 2 reaches pair 2 only",
+       2,
+       {{"z", ""}, {"y", ""}, {"c", ""}, {"a", ""}},
+       "abc",
+       {{2, 2}}},
+      {"same old text: only the higher pair",
+       2,
+       {{"q", ""}, {"x", ""}, {"q", ""}},
+       "qxq",
+       {{0, 2}, {1, 1}, {2, 2}}},
+      {"at the first and the last byte", 0, {{"ab", ""}}, "abcab", {{0, 0}, {3, 0}}},
+      {"text running past the block's end", 0, {{"abc", ""}}, "xxab", {}},
+      {"text longer than the block", 0, {{"abcdef", ""}}, "abc", {}},
+      {"empty block", 0, {{"a", ""}}, "", {}},
+      {"bytes above 127 and NUL",
+       1,
+       {{std::string("\0\xff", 2), ""}, {"\x80", ""}},
+       std::string("\x80\0\xff\xff\0", 5),
+       {{0, 1}, {1, 0}}},
+      {"all ten pairs",
+       9,
+       {{"0", ""},
+        {"1", ""},
+        {"2", ""},
+        {"3", ""},
+        {"4", ""},
+        {"5", ""},
+        {"6", ""},
+        {"7", ""},
+        {"8", ""},
+        {"9", ""}},
+       "9x0",
+       {{0, 9}, {2, 0}}},
+  };
+  for (const auto& c : cases) {
+    ReplaceTable t = Table(c.numUse, c.pairs);
+    // Long enough for the vector path: the case's bytes close the block.
+    for (size_t lead : {size_t{0}, size_t{13}, size_t{40}}) {
+      std::string src = std::string(lead, '.') + c.src;
+      std::vector<std::pair<int, int>> want;
+      for (auto f : c.found) want.push_back({f.first + static_cast<int>(lead), f.second});
+      GuardedBlock block(src);
+      uint16_t len = static_cast<uint16_t>(src.size());
+      const uint8_t* plain = block.data;
+      EXPECT_EQ(ScanWith(plain, len, t), want) << c.name << ", lead " << lead;
+      bool overrun = false;
+      EXPECT_EQ(ScanWith(OffsetView{plain, len, &overrun}, len, t), want) << c.name;
+      EXPECT_FALSE(overrun) << c.name;
+    }
+  }
+}
+
+TEST(FindNextMatch, StartsAtTheGivenPosition) {
+  ReplaceTable t = Table(0, {{"ab", "-"}});
+  std::string src = "ab..............................ab";
+  GuardedBlock block(src);
+  const uint8_t* p = block.data;
+  uint16_t len = static_cast<uint16_t>(src.size());
+  for (uint16_t start = 0; start <= len; ++start) {
+    uint16_t pos = start;
+    uint8_t pair = 0xEE;
+    bool hit = FindNextMatch(p, len, t, pos, pair);
+    if (start == 0) {
+      EXPECT_TRUE(hit && pos == 0);
+    } else if (start <= len - 2) {
+      EXPECT_TRUE(hit && pos == len - 2) << start;
+    } else {
+      EXPECT_FALSE(hit) << start;
+      EXPECT_EQ(pos, len) << start;
+    }
+  }
+}
+
+// The fast scan against the rules, over many small-alphabet blocks (matches
+// everywhere) and pair sets with shared first bytes and prefixes, at every
+// block length around the 16-byte steps, and at a full block's length.
+TEST(FindNextMatch, AgreesWithTheRulesOnGeneratedBlocks) {
+  std::mt19937 rng(20240611);
+  const std::vector<std::string> alphabets = {"ab", "abc", std::string("\0\x80\xff", 3), "abcd"};
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::vector<int> lengths;
+  for (int l = 0; l <= 80; ++l) lengths.push_back(l);
+  for (int l : {127, 128, 129, 255, 256, 257, 29984, 29998, 29999}) lengths.push_back(l);
+
+  int compared = 0;
+  int matches = 0;
+  for (int round = 0; round < 300; ++round) {
+    const std::string& abc = alphabets[round % alphabets.size()];
+    auto text = [&](int n) {
+      std::string s;
+      for (int i = 0; i < n; ++i) s += abc[pick(static_cast<int>(abc.size()))];
+      return s;
+    };
+    std::vector<std::pair<std::string, std::string>> pairs(10);
+    for (int k = 0; k < 10; ++k) {
+      if (k > 0 && pick(4) == 0) {
+        // A prefix or an extension of an earlier text.
+        std::string base = pairs[pick(k)].first;
+        pairs[k].first = pick(2) ? base.substr(0, base.size() / 2 + 1) : base + text(1 + pick(2));
+      } else {
+        pairs[k].first = text(pick(5));  // length 0 to 4
+      }
+      pairs[k].second = text(pick(3));
+    }
+    ReplaceTable t = Table(static_cast<uint8_t>(pick(10)), pairs);
+    int len = lengths[round % lengths.size()];
+    if (round % 7 == 0) len = lengths[pick(static_cast<int>(lengths.size()))];
+    std::string src = text(len);
+    GuardedBlock block(src);
+    const uint8_t* p = block.data;
+    auto want = ReferenceScan(p, len, t);
+    ASSERT_EQ(ScanWith(p, static_cast<uint16_t>(len), t), want) << "round " << round;
+    bool overrun = false;
+    ASSERT_EQ(ScanWith(OffsetView{p, static_cast<uint16_t>(len), &overrun},
+                       static_cast<uint16_t>(len), t),
+              want)
+        << "round " << round;
+    EXPECT_FALSE(overrun);
+    ++compared;
+    matches += static_cast<int>(want.size());
+  }
+  EXPECT_EQ(compared, 300);
+  EXPECT_GT(matches, 10000) << "the generated blocks should be full of occurrences";
+}
+
+// Every block length 0..70 with every start position, one pattern family:
+// the vector steps, the tail and the bounds of each text meet everywhere.
+TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
+  std::mt19937 rng(7);
+  ReplaceTable t = Table(3, {{"ab", "1"}, {"b", "2"}, {"aab", "3"}, {"ba", ""}});
+  for (uint16_t len = 0; len <= 70; ++len) {
+    std::string src;
+    for (uint16_t i = 0; i < len; ++i) src += "ab"[rng() % 2];
+    GuardedBlock block(src);
+    const uint8_t* p = block.data;
+    for (uint16_t start = 0; start <= len; ++start) {
+      // The reference from `start`: the first position at or after it.
+      int wantPos = len;
+      int wantPair = -1;
+      for (int at = start; at < len && wantPair < 0; ++at) {
+        auto sub = ReferenceScan(p + at, len - at, t);
+        if (!sub.empty() && sub[0].first == 0) {
+          wantPos = at;
+          wantPair = sub[0].second;
+        }
+      }
+      uint16_t pos = start;
+      uint8_t pair = 0xEE;
+      bool hit = FindNextMatch(p, len, t, pos, pair);
+      ASSERT_EQ(hit, wantPair >= 0) << "len " << len << " start " << start;
+      ASSERT_EQ(pos, wantPos) << "len " << len << " start " << start;
+      if (hit) ASSERT_EQ(pair, wantPair) << "len " << len << " start " << start;
+    }
+  }
+}
+
+// --- Report line and hexadecimal position -----------------------------------
+
+TEST(HexStr, Cases) {
+  struct {
+    int32_t value;
+    const char* hex;
+  } cases[] = {
+      {0, "0"},
+      {9, "9"},
+      {10, "A"},
+      {15, "F"},
+      {16, "10"},
+      {255, "FF"},
+      {4096, "1000"},
+      {29999, "752F"},
+      {29999 + 5, "7534"},
+      {0x0ABCDEF0, "ABCDEF0"},
+      {2147483647, "7FFFFFFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Hex(c.value), c.hex) << c.value;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMachine();
+    StrClear(SrcDirReached);
+    StrClear(DestDirReached);
+    StrSetZ(SrcName, "IN.TXT");
+  }
+};
+
+TEST_F(EngineTest, ReportLineNamesPairFileAndPosition) {
+  struct {
+    const char* name;
+    uint8_t pair;
+    int32_t pos;
+    std::string line;
+  } cases[] = {
+      {"IN.TXT", 0, 0, Report(0, "IN.TXT", "0")},
+      {"in.txt", 9, 29999, Report(9, "in.txt", "752F")},
+      {"README", 3, 2147483647, Report(3, "README", "7FFFFFFF")},
+      {"", 1, 255, Report(1, "", "FF")},
+      {"ABCDEFGH.XYZ", 9, 2147483647, Report(9, "ABCDEFGH.XYZ", "7FFFFFFF")},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrSetZ(SrcName, c.name);
+    EXPECT_FALSE(EndsRun([&] { ReportMatch(c.pair, c.pos); }));
+    OutFlush();
+    EXPECT_EQ(Machine.out, c.line) << c.name;
+    EXPECT_LE(Machine.out.size(), 77u + 2u) << c.name;
+  }
+}
+
+TEST_F(EngineTest, ReportLineThatCannotBeWrittenEndsTheRun) {
+  Machine.outIsDevice = true;
+  Machine.outRoom = 10;
+  EXPECT_TRUE(EndsRun([] { ReportMatch(2, 16); }));
+  EXPECT_EQ(Machine.status, 101);
+  EXPECT_EQ(Machine.out, std::string("    > Stri") + "Runtime error 101 at 0002:0201.\r\n");
+}
+
+// --- The block loop -----------------------------------------------------------
+
+struct EngineRun {
+  bool ended;          // the run ended inside the engine
+  std::string stdOut;  // everything on standard output, buffered text written out
+  std::string dest;
+};
+
+// Runs ReplaceBlocks over `source` as run control leaves things: both files
+// open at their start, FileSize (the source's size unless given), buffers.
+EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_t fileSize = -1) {
+  Machine.files["IN.TXT"] = source;
+  NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+  NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
+  EXPECT_EQ(TakeIoResult(), 0);
+  FileSize = static_cast<int32_t>(fileSize < 0 ? static_cast<int64_t>(source.size()) : fileSize);
+  EXPECT_TRUE(PlatformAllocBlock(SourceBuffer));
+  EXPECT_TRUE(PlatformAllocBlock(OutputBuffer));
+  Replacements = table;
+  EngineRun r;
+  r.ended = EndsRun([] { ReplaceBlocks(); });
+  if (!r.ended) OutFlush();
+  r.stdOut = Machine.out;
+  r.dest = Machine.files["OUT.TXT"];
+  return r;
+}
+
+std::string Gen(size_t size, char fill, std::vector<std::pair<size_t, std::string>> puts = {}) {
+  std::string s(size, fill);
+  for (auto& p : puts) s.replace(p.first, p.second.size(), p.second);
+  return s;
+}
+
+TEST_F(EngineTest, BlocksAreScannedAndCopiedOneByOne) {
+  struct {
+    const char* name;
+    ReplaceTable table;
+    std::string src;
+    std::string dest;
+    std::string out;
+  } cases[] = {
+      {"empty source: one block of 0 bytes", Table(0, {{"a", "b"}}), "", "", kNotFound},
+      {"no occurrence: copied unchanged", Table(0, {{"zz", "y"}}), "hello\r\n", "hello\r\n",
+       kNotFound},
+      {"XYZ with XY above XYZ", Table(1, {{"XYZ", "0"}, {"XY", "1"}}), "XYZ", "1Z",
+       Report(1, "IN.TXT", "0")},
+      {"XYZ with XYZ above XY", Table(1, {{"XY", "0"}, {"XYZ", "1"}}), "XYZ", "1",
+       Report(1, "IN.TXT", "0")},
+      {"AA in AAA", Table(0, {{"AA", "b"}}), "AAA", "bA", Report(0, "IN.TXT", "0")},
+      {"unmatched bytes between and after", Table(0, {{"ab", "<>"}}), "xabyyabz", "x<>yy<>z",
+       Report(0, "IN.TXT", "1") + Report(0, "IN.TXT", "5")},
+      {"empty new texts remove a whole block: no not-found line", Table(0, {{"ab", ""}}), "ababab",
+       "", Report(0, "IN.TXT", "0") + Report(0, "IN.TXT", "2") + Report(0, "IN.TXT", "4")},
+      {"every old text empty", Table(1, {{"", "x"}, {"", "y"}}), "abc", "abc", kNotFound},
+      {"pairs above NumUseStr untouched", Table(0, {{"q", "Q"}, {"a", "A"}}), "abc", "abc",
+       kNotFound},
+      {"29999 bytes are one block", Table(0, {{"#", ""}}), Gen(29999, 'x'), Gen(29999, 'x'),
+       kNotFound},
+      {"30000 bytes are two blocks", Table(0, {{"#", ""}}), Gen(30000, 'x'), Gen(30000, 'x'),
+       kNotFound + kNotFound},
+      {"59998 bytes are two full blocks", Table(0, {{"#", ""}}), Gen(59998, 'x'), Gen(59998, 'x'),
+       kNotFound + kNotFound},
+      {"occurrence across the block boundary is not found", Table(0, {{"XY", "-"}}),
+       Gen(30010, 'x', {{29998, "XY"}}), Gen(30010, 'x', {{29998, "XY"}}), kNotFound + kNotFound},
+      {"the last two bytes of a block are found", Table(0, {{"XY", "-"}}),
+       Gen(30010, 'x', {{29997, "XY"}}), Gen(30009, 'x', {{29997, "-"}}),
+       Report(0, "IN.TXT", "752D") + kNotFound},
+      {"offset 5 of the second block", Table(0, {{"XY", "-"}}), Gen(30010, 'x', {{30004, "XY"}}),
+       Gen(30009, 'x', {{30004, "-"}}), kNotFound + Report(0, "IN.TXT", "7534")},
+      {"occurrence at 0 and ending at the last byte", Table(0, {{"XY", "-"}}),
+       Gen(40, 'x', {{0, "XY"}, {38, "XY"}}), "-" + Gen(36, 'x') + "-",
+       Report(0, "IN.TXT", "0") + Report(0, "IN.TXT", "26")},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    EngineRun r = RunEngine(c.src, c.table);
+    EXPECT_FALSE(r.ended) << c.name;
+    EXPECT_EQ(r.stdOut, c.out) << c.name;
+    EXPECT_EQ(r.dest, c.dest) << c.name;
+  }
+}
+
+// Output larger than OutputBuffer: the destination is what an unbounded
+// buffer would give, and every report line of the block comes first.
+TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
+  struct {
+    const char* name;
+    ReplaceTable table;
+    std::string src;
+  } cases[] = {
+      {"each A tripled", Table(0, {{"A", "AAA"}}), Gen(29999, 'A')},
+      {"each A grown to 255 bytes, two blocks", Table(0, {{"A", std::string(255, 'n')}}),
+       Gen(30500, 'A', {{7, "xyz"}, {29998, "zz"}})},
+      {"growth, then unmatched tail past the limit", Table(0, {{"A", std::string(100, 'n')}}),
+       Gen(700, 'A') + Gen(29299, 'b')},
+      {"limit reached at unmatched bytes", Table(0, {{"A", std::string(100, 'n')}}),
+       Gen(600, 'A') + Gen(10000, 'b') + "A" + Gen(19398, 'b')},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    // The destination is standard output, a device, so the order of report
+    // lines and output bytes shows.
+    Machine.outIsDevice = true;
+    Machine.files["IN.TXT"] = c.src;
+    NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+    DestFile = kStdOut;
+    FileSize = static_cast<int32_t>(c.src.size());
+    ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));
+    ASSERT_TRUE(PlatformAllocBlock(OutputBuffer));
+    Replacements = c.table;
+    ASSERT_FALSE(EndsRun([] { ReplaceBlocks(); })) << c.name;
+
+    std::string want;
+    size_t largest = 0;  // the largest output of one block
+    for (size_t start = 0; start < c.src.size(); start += 29999) {
+      std::string block = c.src.substr(start, 29999);
+      auto found = ReferenceScan(reinterpret_cast<const uint8_t*>(block.data()),
+                                 static_cast<int>(block.size()), c.table);
+      std::string output;
+      size_t in = 0;
+      for (auto f : found) {
+        want += Report(f.second, "IN.TXT", Hex(static_cast<int32_t>(start) + f.first));
+        output += block.substr(in, f.first - in) + Text(c.table.Pairs[f.second].NewText);
+        in = f.first + c.table.Pairs[f.second].OldText.len;
+      }
+      if (found.empty()) want += kNotFound;
+      output += block.substr(in);
+      want += output;
+      if (output.size() > largest) largest = output.size();
+    }
+    ASSERT_GT(largest, 65521u) << c.name;
+    EXPECT_TRUE(Machine.out == want)
+        << c.name << ": " << Machine.out.size() << " bytes, " << want.size() << " expected";
+  }
+}
+
+TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
+  StrSetZ(SrcDirReached, "C:\\START\\SUB");
+  StrSetZ(DestDirReached, "C:\\START\\SUB\\OUT");
+  EngineRun r = RunEngine(Gen(29999 * 2 + 3, 'x'), Table(0, {{"#", ""}}));
+  EXPECT_FALSE(r.ended);
+  std::vector<std::string> want;
+  for (int block = 0; block < 3; ++block) {
+    want.push_back("C:\\START\\SUB");
+    want.push_back("C:\\START\\SUB\\OUT");
+  }
+  EXPECT_EQ(Machine.dirChanges, want);
+}
+
+TEST_F(EngineTest, EmptyDirectoriesChangeNothing) {
+  EngineRun r = RunEngine(Gen(30000, 'x'), Table(0, {{"x", "yy"}}));
+  EXPECT_FALSE(r.ended);
+  EXPECT_TRUE(Machine.dirChanges.empty());
+  EXPECT_EQ(r.dest, Gen(60000, 'y'));
+}
+
+TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
+  struct {
+    const char* name;
+    std::string src;
+    ReplaceTable table;
+    void (*arrange)();
+    int64_t fileSize;
+    std::string out;
+    int status;
+    std::string dest;
+  } cases[] = {
+      {"source directory gone", "abc", Table(0, {{"b", "B"}}),
+       [] {
+         StrSetZ(SrcDirReached, "C:\\GONE");
+         Machine.dirCodes["C:\\GONE"] = 3;
+       },
+       -1, "Runtime error 003 at 0002:0003.\r\n", 3, ""},
+      {"destination directory gone: after the report lines", "abc", Table(0, {{"b", "B"}}),
+       [] {
+         StrSetZ(DestDirReached, "C:\\GONE");
+         Machine.dirCodes["C:\\GONE"] = 3;
+       },
+       -1, Report(0, "IN.TXT", "1") + "Runtime error 003 at 0002:0007.\r\n", 3, ""},
+      {"source shorter than when it was opened", Gen(30005, 'a'), Table(0, {{"b", "B"}}), nullptr,
+       30010, kNotFound + "Runtime error 100 at 0002:0005.\r\n", 100, Gen(29999, 'a')},
+      {"destination not open", "abc", Table(0, {{"b", "B"}}), [] { DestFile = kNoFile; }, -1,
+       Report(0, "IN.TXT", "1") + "Runtime error 103 at 0002:0008.\r\n", 103, ""},
+      {"destination disk full", "abc", Table(0, {{"z", "Z"}}),
+       [] {
+         DestFile = kStdOut;
+         Machine.outRoom = 2;
+       },
+       -1, "abRuntime error 101 at 0002:0008.\r\n", 101, ""},
+      {"not-found line cannot be written", "abc", Table(0, {{"z", "Z"}}),
+       [] {
+         Machine.outIsDevice = true;
+         Machine.outRoom = 4;
+       },
+       -1, "    Runtime error 101 at 0002:0103.\r\n", 101, ""},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrClear(SrcDirReached);
+    StrClear(DestDirReached);
+    StrSetZ(SrcName, "IN.TXT");
+    Machine.files["IN.TXT"] = c.src;
+    NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+    NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
+    FileSize =
+        static_cast<int32_t>(c.fileSize < 0 ? static_cast<int64_t>(c.src.size()) : c.fileSize);
+    ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));
+    ASSERT_TRUE(PlatformAllocBlock(OutputBuffer));
+    Replacements = c.table;
+    if (c.arrange != nullptr) c.arrange();
+    EXPECT_TRUE(EndsRun([] { ReplaceBlocks(); })) << c.name;
+    EXPECT_EQ(Machine.status, c.status) << c.name;
+    EXPECT_EQ(Machine.out, c.out) << c.name;
+    EXPECT_EQ(Machine.files["OUT.TXT"], c.dest) << c.name;
+  }
+}
+
+}  // namespace

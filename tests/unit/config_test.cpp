@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shortstr_text.h"
+
 #include <string>
 #include <vector>
 
@@ -15,17 +17,6 @@
 #include "test_platform.h"
 
 namespace {
-
-ShortStr Make(const std::string& t) {
-  ShortStr s;
-  StrClear(s);
-  for (char c : t) StrAppendByte(s, static_cast<uint8_t>(c));
-  return s;
-}
-
-std::string Text(const ShortStr& s) {
-  return std::string(reinterpret_cast<const char*>(s.bytes), s.len);
-}
 
 constexpr char kDosSeparators[] = ";";
 constexpr char kPosixSeparators[] = ";:";

@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
+
+#include "shortstr_text.h"
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -21,17 +23,6 @@
 #include "test_platform.h"
 
 namespace {
-
-ShortStr Make(const std::string& t) {
-  ShortStr s;
-  StrClear(s);
-  for (char c : t) StrAppendByte(s, static_cast<uint8_t>(c));
-  return s;
-}
-
-std::string Text(const ShortStr& s) {
-  return std::string(reinterpret_cast<const char*>(s.bytes), s.len);
-}
 
 ReplaceTable Table(uint8_t numUse, const std::vector<std::pair<std::string, std::string>>& pairs) {
   ReplaceTable t;

@@ -2,6 +2,8 @@
 // result and standard output's buffer, on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include "shortstr_text.h"
+
 #include <string>
 
 #include "errors/checkio.h"
@@ -13,13 +15,6 @@
 #include "test_platform.h"
 
 namespace {
-
-ShortStr Make(const std::string& t) {
-  ShortStr s;
-  StrClear(s);
-  for (char c : t) StrAppendByte(s, static_cast<uint8_t>(c));
-  return s;
-}
 
 class ErrorsTest : public ::testing::Test {
  protected:

@@ -2,18 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "shortstr_text.h"
+
 #include <string>
 
 namespace {
-
-std::string Text(const ShortStr& s) { return std::string(reinterpret_cast<const char*>(s.bytes), s.len); }
-
-ShortStr Make(const std::string& t) {
-  ShortStr s;
-  s.len = static_cast<uint8_t>(t.size());
-  for (size_t i = 0; i < t.size(); ++i) s.bytes[i] = static_cast<uint8_t>(t[i]);
-  return s;
-}
 
 TEST(ShortStr, AssignKeepsTheLeadingBytesThatFit) {
   ShortStr dst;

@@ -2,18 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "shortstr_text.h"
+
 #include <string>
 
 namespace {
-
-ShortStr Make(const std::string& t) {
-  ShortStr s;
-  StrClear(s);
-  for (char c : t) StrAppendByte(s, static_cast<uint8_t>(c));
-  return s;
-}
-
-std::string Text(const ShortStr& s) { return std::string(reinterpret_cast<const char*>(s.bytes), s.len); }
 
 constexpr char kDos[] = "\\:";
 constexpr char kPosix[] = "\\:/";

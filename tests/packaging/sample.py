@@ -10,6 +10,9 @@ import tempfile
 # CTest reports a test that ends with this status as skipped.
 SKIP = 77
 
+# examples/LETTER.TXT after the pairs of examples/Quendral.InI.
+LETTER_AFTER = b"Dear reader,\r\n\r\nThe color of the center panel is my favorite color.\r\n"
+
 
 class Failure(Exception):
     pass
@@ -39,7 +42,7 @@ def run_example(exe, source):
     """Runs `exe LETTER.TXT LETTER.OUT` in a fresh directory that holds the
     example's LETTER.TXT and Quendral.InI, with nothing else on PATH than
     the executable's own directory, and checks the result: status 0, the
-    banner and the number of pairs in use on standard output."""
+    banner on standard output and the replaced bytes in the destination."""
     with tempfile.TemporaryDirectory() as work:
         for name in ("LETTER.TXT", "Quendral.InI"):
             shutil.copyfile(os.path.join(source, "examples", name), os.path.join(work, name))
@@ -54,3 +57,6 @@ def run_example(exe, source):
         check(run.stdout.startswith(b"\r\nQUENDRAL") and b"v1.2" in run.stdout,
               "the banner is missing from standard output")
         check(b"    > NumUseStr Value: 2\r\n" in run.stdout, "the NumUseStr line is missing")
+        with open(os.path.join(work, "LETTER.OUT"), "rb") as f:
+            dest = f.read()
+        check(dest == LETTER_AFTER, "LETTER.OUT holds %r, not %r" % (dest, LETTER_AFTER))

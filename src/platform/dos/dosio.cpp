@@ -1,0 +1,488 @@
+// DOS and PC BIOS services; see dosio.h for the conventions.
+//
+// Every INT 21h wrapper names the registers DOS reads and writes for that
+// function; DOS preserves the others, including the upper halves of the
+// 32-bit registers, which it never touches.  The carry flag comes back
+// through the "=@ccc" flag output.  Segment registers other than DS and ES
+// are never changed by DOS; a wrapper that needs DS or ES for a segment
+// parameter saves and restores it around the one INT instruction.
+
+#include "dosio.h"
+
+extern "C" {
+// Written by the handlers in dosint.S.
+volatile uint8_t DosCriticalCount;
+volatile uint8_t DosCriticalCode;
+DosBreakFunction DosBreakTarget;
+
+// Used by DosExec across the EXEC call, addressed through CS.
+uint32_t DosExecSavedEsp;
+uint16_t DosExecSavedSs;
+uint16_t DosExecAx;
+uint8_t DosExecCarry;
+}
+
+namespace {
+
+// Result of a call made while the critical-error count was `before`.
+DosError Result(bool carry, uint16_t ax, uint8_t before) {
+  if (!carry) return 0;
+  if (DosCriticalCount != before) return static_cast<DosError>(150 + DosCriticalCode);
+  return ax;
+}
+
+bool handlersInstalled;
+FarPtr savedCriticalVector;
+FarPtr savedBreakVector;
+
+}  // namespace
+
+void FarCopy(uint16_t destSeg, uint16_t destOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
+  uint32_t d = destOff;
+  uint32_t s = srcOff;
+  uint32_t c = count;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "movw %w[dseg], %%es\n\t"
+      "movw %w[sseg], %%ds\n\t"
+      "rep movsb\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "+D"(d), "+S"(s), "+c"(c)
+      : [dseg] "r"(destSeg), [sseg] "r"(srcSeg)
+      : "memory");
+}
+
+void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count) {
+  uint32_t d = off;
+  uint32_t c = count;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[seg], %%es\n\t"
+      "rep stosb\n\t"
+      "popw %%es"
+      : "+D"(d), "+c"(c)
+      : "a"(value), [seg] "r"(seg)
+      : "memory");
+}
+
+// ---- Files and devices -------------------------------------------------------------
+
+DosError DosWrite(uint16_t handle, const void* buf, uint16_t count, uint16_t* done) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x4000)), "b"(handle), "c"(count), "d"(buf)
+               : "memory");
+  *done = carry ? 0 : ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosRead(uint16_t handle, void* buf, uint16_t count, uint16_t* done) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x3F00)), "b"(handle), "c"(count), "d"(buf)
+               : "memory");
+  *done = carry ? 0 : ax;
+  return Result(carry, ax, before);
+}
+
+// DS:DX is the buffer; DS is restored before anything else reads memory.
+// Both handlers reload DS themselves, so a critical error or Ctrl-C inside
+// the call is safe.
+DosError DosWriteFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[seg], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "=a"(ax), "=@ccc"(carry)
+      : "a"(uint16_t(0x4000)), "b"(handle), "c"(count), "d"(off), [seg] "r"(seg)
+      : "memory");
+  *done = carry ? 0 : ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosReadFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[seg], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      : "=a"(ax), "=@ccc"(carry)
+      : "a"(uint16_t(0x3F00)), "b"(handle), "c"(count), "d"(off), [seg] "r"(seg)
+      : "memory");
+  *done = carry ? 0 : ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosIoctlGetInfo(uint16_t handle, uint16_t* info) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  uint16_t dx;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=d"(dx), "=@ccc"(carry)
+               : "a"(uint16_t(0x4400)), "b"(handle)
+               : "memory");
+  *info = carry ? 0 : dx;
+  return Result(carry, ax, before);
+}
+
+bool DosIsCharDevice(uint16_t handle) {
+  uint16_t info;
+  return DosIoctlGetInfo(handle, &info) == 0 && (info & 0x80) != 0;
+}
+
+DosError DosOpen(const char* name, uint8_t access, uint16_t* handle) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x3D00 | access)), "d"(name)
+               : "memory");
+  *handle = carry ? 0xFFFF : ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosCreate(const char* name, uint16_t attributes, uint16_t* handle) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x3C00)), "c"(attributes), "d"(name)
+               : "memory");
+  *handle = carry ? 0xFFFF : ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosSeek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
+  uint8_t before = DosCriticalCount;
+  uint32_t u = static_cast<uint32_t>(offset);
+  uint16_t ax;
+  uint16_t dx;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=d"(dx), "=@ccc"(carry)
+               : "a"(uint16_t(0x4200 | origin)), "b"(handle), "c"(uint16_t(u >> 16)),
+                 "d"(uint16_t(u))
+               : "memory");
+  *position = carry ? 0 : (uint32_t(dx) << 16) | ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosClose(uint16_t handle) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x3E00)), "b"(handle)
+               : "memory");
+  return Result(carry, ax, before);
+}
+
+DosError DosDup(uint16_t handle, uint16_t* copy) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x4500)), "b"(handle)
+               : "memory");
+  *copy = carry ? 0xFFFF : ax;
+  return Result(carry, ax, before);
+}
+
+DosError DosForceDup(uint16_t handle, uint16_t target) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x4600)), "b"(handle), "c"(target)
+               : "memory");
+  return Result(carry, ax, before);
+}
+
+void DosConsoleOut(uint8_t ch) {
+  uint16_t ax = 0x0600;  // AL comes back as the character
+  asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t(ch)) : "memory");
+}
+
+// ---- Drives and directories ------------------------------------------------------------
+
+uint8_t DosGetDrive() {
+  uint16_t ax;
+  asm volatile("int $0x21" : "=a"(ax) : "a"(uint16_t(0x1900)) : "memory");
+  return static_cast<uint8_t>(ax);
+}
+
+uint8_t DosSelectDrive(uint8_t drive) {
+  uint16_t ax;
+  asm volatile("int $0x21" : "=a"(ax) : "a"(uint16_t(0x0E00)), "d"(uint16_t(drive)) : "memory");
+  return static_cast<uint8_t>(ax);
+}
+
+DosError DosGetCurDir(uint8_t drive, char* path64) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x4700)), "d"(uint16_t(drive)), "S"(path64)
+               : "memory");
+  if (carry) path64[0] = '\0';
+  return Result(carry, ax, before);
+}
+
+DosError DosChDir(const char* path) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x3B00)), "d"(path)
+               : "memory");
+  return Result(carry, ax, before);
+}
+
+DosError DosTrueName(const char* name, char* out128) {
+  uint8_t before = DosCriticalCount;
+  uint16_t ax;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=@ccc"(carry)
+               : "a"(uint16_t(0x6000)), "S"(name), "D"(out128)
+               : "memory");
+  if (carry) out128[0] = '\0';
+  return Result(carry, ax, before);
+}
+
+// ---- Memory --------------------------------------------------------------------------------
+
+DosError DosAlloc(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
+  uint16_t ax;
+  uint16_t bx;
+  bool carry;
+  asm volatile("int $0x21"
+               : "=a"(ax), "=b"(bx), "=@ccc"(carry)
+               : "a"(uint16_t(0x4800)), "b"(paragraphs)
+               : "memory");
+  *segment = carry ? 0 : ax;
+  *largest = carry ? bx : paragraphs;
+  return carry ? ax : 0;
+}
+
+DosError DosFree(uint16_t segment) {
+  uint16_t ax;
+  bool carry;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[seg], %%es\n\t"
+      "int $0x21\n\t"
+      "popw %%es"
+      : "=a"(ax), "=@ccc"(carry)
+      : "a"(uint16_t(0x4900)), [seg] "r"(segment)
+      : "memory");
+  return carry ? ax : 0;
+}
+
+DosError DosResize(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
+  uint16_t ax;
+  uint16_t bx;
+  bool carry;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[seg], %%es\n\t"
+      "int $0x21\n\t"
+      "popw %%es"
+      : "=a"(ax), "=b"(bx), "=@ccc"(carry)
+      : "a"(uint16_t(0x4A00)), "b"(paragraphs), [seg] "r"(segment)
+      : "memory");
+  *largest = carry ? bx : paragraphs;
+  return carry ? ax : 0;
+}
+
+// ---- Interrupt vectors ------------------------------------------------------------------
+
+FarPtr DosGetVector(uint8_t number) {
+  uint16_t bx;
+  uint16_t seg;
+  asm volatile(
+      "pushw %%es\n\t"
+      "int $0x21\n\t"
+      "movw %%es, %w[seg]\n\t"
+      "popw %%es"
+      : "=b"(bx), [seg] "=r"(seg)
+      : "a"(uint16_t(0x3500 | number))
+      : "memory");
+  return FarPtr{bx, seg};
+}
+
+void DosSetVector(uint8_t number, FarPtr handler) {
+  asm volatile(
+      "pushw %%ds\n\t"
+      "movw %w[seg], %%ds\n\t"
+      "int $0x21\n\t"
+      "popw %%ds"
+      :
+      : "a"(uint16_t(0x2500 | number)), "d"(handler.off), [seg] "r"(handler.seg)
+      : "memory");
+}
+
+void DosInstallHandlers(DosBreakFunction onBreak) {
+  if (handlersInstalled) return;
+  DosBreakTarget = onBreak;
+  savedCriticalVector = DosGetVector(0x24);
+  savedBreakVector = DosGetVector(0x23);
+  uint16_t cs = NearSegment();  // CS = DS in this memory model
+  DosSetVector(0x24, FarPtr{NearOffset(reinterpret_cast<const void*>(&DosCriticalHandler)), cs});
+  DosSetVector(0x23, FarPtr{NearOffset(reinterpret_cast<const void*>(&DosBreakHandler)), cs});
+  handlersInstalled = true;
+}
+
+void DosRestoreHandlers() {
+  if (!handlersInstalled) return;
+  DosSetVector(0x24, savedCriticalVector);
+  DosSetVector(0x23, savedBreakVector);
+  handlersInstalled = false;
+}
+
+int DosLastCriticalError() { return DosCriticalCount != 0 ? DosCriticalCode : -1; }
+
+uint8_t DosCriticalErrorCount() { return DosCriticalCount; }
+
+// ---- Processes ------------------------------------------------------------------------------
+
+namespace {
+
+struct __attribute__((packed)) ExecParams {
+  uint16_t environment;  // 0: a copy of this program's environment
+  FarPtr tail;
+  FarPtr fcb1;
+  FarPtr fcb2;
+};
+
+// Unopened FCB: default drive, blank name.  DOS copies it into the child's
+// PSP at 5Ch and 6Ch.
+const uint8_t blankFcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
+
+}  // namespace
+
+// On return from EXEC, DOS 2 restores only CS:IP, and later versions (and
+// DOSBox) only the 16-bit registers of the caller's frame, while the child,
+// itself a 32-bit-register program, may leave anything in the upper halves.
+// So the complete register state is pushed, SS:ESP is kept in memory
+// reached through CS, and everything is reloaded after the call.
+DosError DosExec(const char* program, const uint8_t* tail, uint16_t environment) {
+  uint16_t ds = NearSegment();
+  ExecParams params;
+  params.environment = environment;
+  params.tail = FarPtr{NearOffset(tail), ds};
+  params.fcb1 = FarPtr{NearOffset(blankFcb), ds};
+  params.fcb2 = FarPtr{NearOffset(blankFcb), ds};
+
+  uint8_t before = DosCriticalCount;
+  asm volatile(
+      "pushal\n\t"
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "pushw %%fs\n\t"
+      "pushw %%gs\n\t"
+      "movw %%ss, %%cs:DosExecSavedSs\n\t"
+      "movl %%esp, %%cs:DosExecSavedEsp\n\t"
+      "movw $0x4B00, %%ax\n\t"
+      "int $0x21\n\t"
+      "cli\n\t"
+      "movw %%cs:DosExecSavedSs, %%ss\n\t"
+      "movl %%cs:DosExecSavedEsp, %%esp\n\t"
+      "sti\n\t"
+      "movw %%ax, %%cs:DosExecAx\n\t"
+      "setc %%cs:DosExecCarry\n\t"
+      "popw %%gs\n\t"
+      "popw %%fs\n\t"
+      "popw %%es\n\t"
+      "popw %%ds\n\t"
+      "popal\n\t"
+      "cld"
+      :
+      : "d"(program), "b"(&params)
+      : "memory", "cc");
+  return Result(DosExecCarry != 0, DosExecAx, before);
+}
+
+uint16_t DosGetReturnCode() {
+  uint16_t ax;
+  asm volatile("int $0x21" : "=a"(ax) : "a"(uint16_t(0x4D00)) : "memory");
+  return ax;
+}
+
+void DosExit(uint8_t status) {
+  asm volatile("int $0x21" : : "a"(uint16_t(0x4C00 | status)) : "memory");
+  __builtin_unreachable();
+}
+
+// ---- Program segment prefix and environment ----------------------------------------------
+
+uint8_t DosCommandTail(uint8_t* out127) {
+  uint8_t length = FarPeek8(DosPspSegment, 0x80);
+  if (length > 127) length = 127;
+  for (uint8_t i = 0; i < length; ++i)
+    out127[i] = FarPeek8(DosPspSegment, static_cast<uint16_t>(0x81 + i));
+  return length;
+}
+
+uint16_t DosEnvironmentSegment() { return FarPeek16(DosPspSegment, 0x2C); }
+
+// ---- PC BIOS video ---------------------------------------------------------------------------
+
+// Some BIOSes destroy BP (and SI, DI) in INT 10h; BP is saved by hand
+// because the compiler may be using it.
+
+void BiosSetVideoMode(uint8_t mode) {
+  uint16_t ax = mode;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "int $0x10\n\t"
+      "popl %%ebp"
+      : "+a"(ax)
+      :
+      : "esi", "edi", "memory");
+}
+
+void BiosSetCursor(uint8_t column, uint8_t row, uint8_t page) {
+  uint16_t ax = 0x0200;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "int $0x10\n\t"
+      "popl %%ebp"
+      : "+a"(ax)
+      : "b"(uint16_t(page << 8)), "d"(uint16_t((row << 8) | column))
+      : "esi", "edi", "memory");
+}
+
+void BiosWriteCell(uint8_t ch, uint8_t attribute, uint8_t page) {
+  uint16_t ax = static_cast<uint16_t>(0x0900 | ch);
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "int $0x10\n\t"
+      "popl %%ebp"
+      : "+a"(ax)
+      : "b"(uint16_t((page << 8) | attribute)), "c"(uint16_t(1))
+      : "esi", "edi", "memory");
+}

@@ -1,0 +1,194 @@
+// DOS and PC BIOS services for a tiny-model program built with g++ -m16.
+//
+// Memory model: CS = DS = ES = SS, so a near pointer is an offset in the
+// program's own segment and can be handed to DOS as DS:DX or ES:DI as it is.
+// Memory outside the segment (PSP, environment, blocks from INT 21h 48h,
+// video memory) is reached through the Far* helpers, which load FS for one
+// access; the compiler's own code never uses FS or GS.
+//
+// Error convention: a function returning DosError gives 0 on success.  When
+// DOS sets the carry flag the result is the error code from AX, except when
+// the call failed because the critical-error handler (INT 24h) answered
+// "fail": then it is 150 plus the critical-error code that DOS passed in the
+// low byte of DI (0..12 gives 150..162).
+
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+typedef uint16_t DosError;
+
+// Segment of the program segment prefix, stored by the start-up code.
+extern "C" uint16_t DosPspSegment;
+
+struct FarPtr {
+  uint16_t off;
+  uint16_t seg;
+};
+
+// ---- Far memory ------------------------------------------------------------
+
+static inline uint16_t NearSegment() {
+  uint16_t seg;
+  asm("movw %%ds, %0" : "=r"(seg));
+  return seg;
+}
+
+static inline uint8_t FarPeek8(uint16_t seg, uint16_t off) {
+  uint8_t value;
+  asm volatile(
+      "movw %w[seg], %%fs\n\t"
+      "movb %%fs:(%[off]), %[value]"
+      : [value] "=q"(value)
+      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off))
+      : "memory");
+  return value;
+}
+
+static inline uint16_t FarPeek16(uint16_t seg, uint16_t off) {
+  uint16_t value;
+  asm volatile(
+      "movw %w[seg], %%fs\n\t"
+      "movw %%fs:(%[off]), %[value]"
+      : [value] "=r"(value)
+      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off))
+      : "memory");
+  return value;
+}
+
+static inline void FarPoke8(uint16_t seg, uint16_t off, uint8_t value) {
+  asm volatile(
+      "movw %w[seg], %%fs\n\t"
+      "movb %[value], %%fs:(%[off])"
+      :
+      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off)), [value] "q"(value)
+      : "memory");
+}
+
+// Copies count bytes between any two segments.  Near memory is
+// NearSegment() with the pointer's offset.
+void FarCopy(uint16_t destSeg, uint16_t destOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count);
+
+// Sets count bytes of segment seg from off on to value.
+void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count);
+
+static inline uint16_t NearOffset(const void* p) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+// ---- Files and devices (INT 21h) ---------------------------------------------
+
+enum : uint16_t { StdIn = 0, StdOut = 1, StdErr = 2 };
+enum : uint8_t { OpenRead = 0, OpenWrite = 1, OpenReadWrite = 2 };
+enum : uint8_t { SeekSet = 0, SeekCur = 1, SeekEnd = 2 };
+
+// 40h and 3Fh on near memory; *done is the count moved (a short count is not
+// an error).
+DosError DosWrite(uint16_t handle, const void* buf, uint16_t count, uint16_t* done);
+DosError DosRead(uint16_t handle, void* buf, uint16_t count, uint16_t* done);
+// 40h and 3Fh on memory in another segment: DS is switched for the one call.
+DosError DosWriteFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done);
+DosError DosReadFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done);
+// 4400h: device information word; bit 7 set for a character device.
+DosError DosIoctlGetInfo(uint16_t handle, uint16_t* info);
+bool DosIsCharDevice(uint16_t handle);
+// 3Dh, 3Ch (attributes: 0 = normal), 42h, 3Eh.
+DosError DosOpen(const char* name, uint8_t access, uint16_t* handle);
+DosError DosCreate(const char* name, uint16_t attributes, uint16_t* handle);
+DosError DosSeek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position);
+DosError DosClose(uint16_t handle);
+// 45h (new handle for the same file) and 46h (make target refer to handle's
+// file, closing target first).
+DosError DosDup(uint16_t handle, uint16_t* copy);
+DosError DosForceDup(uint16_t handle, uint16_t target);
+// 06h with DL = character.  The output goes to standard output, redirected
+// or not.  DL = FFh means input to DOS, so byte FFh cannot be written.
+void DosConsoleOut(uint8_t ch);
+
+// ---- Drives and directories ---------------------------------------------------
+
+// 19h: current drive, 0 = A:.
+uint8_t DosGetDrive();
+// 0Eh: select drive (0 = A:); returns the number of logical drives.  DOS
+// reports no error: compare DosGetDrive() afterwards.
+uint8_t DosSelectDrive(uint8_t drive);
+// 47h: directory of drive (0 = current, 1 = A:) without drive and leading
+// backslash, ASCIZ, into 64 bytes.
+DosError DosGetCurDir(uint8_t drive, char* path64);
+// 3Bh.
+DosError DosChDir(const char* path);
+// 60h: canonical full name (ASCIZ) into 128 bytes.
+DosError DosTrueName(const char* name, char* out128);
+
+// ---- Memory ------------------------------------------------------------------------
+
+// 48h: on error 8 (insufficient memory) *largest is the largest free block.
+DosError DosAlloc(uint16_t paragraphs, uint16_t* segment, uint16_t* largest);
+// 49h.
+DosError DosFree(uint16_t segment);
+// 4Ah.
+DosError DosResize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
+// Paragraphs for a byte count, rounded up (65521 bytes give 4096).
+static inline uint16_t ParagraphsFor(uint32_t bytes) {
+  return static_cast<uint16_t>((bytes + 15) >> 4);
+}
+
+// ---- Interrupt vectors ---------------------------------------------------------------
+
+FarPtr DosGetVector(uint8_t number);                // 35h
+void DosSetVector(uint8_t number, FarPtr handler);  // 25h
+
+// Installs the critical-error handler (INT 24h: record the code, one
+// harmless DOS call, answer "fail") and the Ctrl-C handler (INT 23h: calls
+// onBreak on the program's own segments and stack, which must end the
+// process; if it returns, the process ends with status 255).  The vectors
+// in force before are saved.
+typedef void (*DosBreakFunction)();
+void DosInstallHandlers(DosBreakFunction onBreak);
+// Gives both vectors their saved values back.  No effect when not installed.
+void DosRestoreHandlers();
+// Critical-error code of the last call that the handler failed, or -1;
+// and how many times the handler has been entered (modulo 256).
+int DosLastCriticalError();
+uint8_t DosCriticalErrorCount();
+
+// Handler entry points (assembly, dosint.S), for checks against the vectors.
+extern "C" void DosCriticalHandler();
+extern "C" void DosBreakHandler();
+
+// ---- Processes ----------------------------------------------------------------------------
+
+// 4B00h: load and run program (full name with extension).  tail is the
+// command tail as DOS stores it: a count byte, up to 126 bytes, CR.  The
+// child gets the environment block at environment:0 (a list of ASCIZ
+// strings ended by an empty one; DOS copies it and appends the program's
+// name), or a copy of this program's environment when environment is 0,
+// and inherits its handles.  All registers, FS and GS included, are
+// restored afterwards.
+DosError DosExec(const char* program, const uint8_t* tail, uint16_t environment);
+// 4Dh: AL = exit status of the last child, AH = how it ended (0 normal,
+// 1 Ctrl-C, 2 critical error, 3 resident).  Only meaningful right after a
+// successful DosExec: DOS keeps the previous value when EXEC fails.
+uint16_t DosGetReturnCode();
+// 4Ch.
+[[noreturn]] void DosExit(uint8_t status);
+
+// ---- Program segment prefix and environment -------------------------------------------
+
+// The command tail at PSP:80h (length byte, then bytes), copied into out
+// (127 bytes); returns the length.
+uint8_t DosCommandTail(uint8_t* out127);
+// Segment of the environment block (PSP:2Ch).
+uint16_t DosEnvironmentSegment();
+
+// ---- PC BIOS video (INT 10h) ----------------------------------------------------------------
+
+void BiosSetVideoMode(uint8_t mode);                            // 00h
+void BiosSetCursor(uint8_t column, uint8_t row, uint8_t page);  // 02h
+// 09h with CX = 1: character and attribute at the cursor, cursor unmoved.
+void BiosWriteCell(uint8_t ch, uint8_t attribute, uint8_t page);
+
+// Text-mode screen of page 0 in colour modes: B800:0000, two bytes a cell
+// (character, attribute), 80 cells a row.
+enum : uint16_t { TextScreenSegment = 0xB800 };

@@ -1,0 +1,285 @@
+// The system's services on DOS: INT 21h for the command tail, environment,
+// directories, files, memory, standard output and the exit; INT 10h for the
+// text screen; the handlers for device failures (INT 24h) and Ctrl-C
+// (INT 23h). Every failing DOS call gives its own error code, and a call
+// that met a device failure gives 150 plus the critical-error code
+// (dosio.h).
+#include "platform/platform.h"
+
+#include "dosio.h"
+
+namespace {
+
+constexpr uint16_t kFileNotOpen = 103;
+constexpr uint16_t kBadDrive = 15;
+// The longest path that a change of directory passes on.
+constexpr uint8_t kDirPathLimit = 127;
+// 65521 bytes, rounded up to whole paragraphs.
+constexpr uint16_t kBlockParagraphs = (kBlockBufSize + 15) / 16;
+// Handles 0 to 4 (standard input, output, error, auxiliary, printer) belong
+// to the process and are never closed.
+constexpr FileHandle kFirstOwnHandle = 5;
+
+// The command tail, copied from the PSP at start: at most 127 bytes.
+uint8_t Tail[127];
+uint8_t TailLen = 0;
+
+bool StdOutDevice = false;
+
+bool IsOpen(FileHandle h) { return h >= 0; }
+
+// An ASCIZ copy of the first `limit` bytes of `s`. A NUL inside `s` ends the
+// name there, as DOS reads it.
+void ToAsciz(const ShortStr& s, uint8_t limit, char* out) {
+  uint8_t n = s.len < limit ? s.len : limit;
+  for (uint8_t i = 0; i < n; ++i) out[i] = static_cast<char>(s.bytes[i]);
+  out[n] = '\0';
+}
+
+// Where argument n (1-based) begins in the tail, and its length; false when
+// there are fewer arguments.
+bool FindArg(uint8_t n, uint8_t& from, uint8_t& len) {
+  uint8_t seen = 0;
+  uint8_t i = 0;
+  while (i < TailLen) {
+    while (i < TailLen && Tail[i] <= ' ') ++i;
+    if (i == TailLen) break;
+    uint8_t start = i;
+    while (i < TailLen && Tail[i] > ' ') ++i;
+    if (++seen == n) {
+      from = start;
+      len = static_cast<uint8_t>(i - start);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- Entry -------------------------------------------------------------------
+
+// Called by the start-up code (crt0.S) with the segments set up, .bss
+// cleared and the program's memory block shrunk to what it uses.
+extern "C" [[noreturn]] void DosMain() {
+  PlatformStart();
+  RunQuendral();
+}
+
+// --- Start and end -----------------------------------------------------------
+
+void PlatformStart() {
+  TailLen = DosCommandTail(Tail);
+  DosInstallHandlers(&BreakHandler);
+  StdOutDevice = DosIsCharDevice(kStdOut);
+}
+
+void PlatformRestore() { DosRestoreHandlers(); }
+
+void PlatformExit(uint8_t status) { DosExit(status); }
+
+// --- Command line and environment ------------------------------------------
+
+uint8_t PlatformArgCount() {
+  uint8_t count = 0;
+  uint8_t from = 0;
+  uint8_t len = 0;
+  while (FindArg(static_cast<uint8_t>(count + 1), from, len)) ++count;
+  return count;
+}
+
+void PlatformArg(uint8_t n, ShortStr& out) {
+  StrClear(out);
+  uint8_t from = 0;
+  uint8_t len = 0;
+  if (n == 0 || !FindArg(n, from, len)) return;
+  for (uint8_t i = 0; i < len; ++i) StrAppendByte(out, Tail[from + i]);
+}
+
+void PlatformGetEnv(const char* name, ShortStr& out) {
+  StrClear(out);
+  uint16_t env = DosEnvironmentSegment();
+  if (env == 0) return;
+  // A list of ASCIZ strings ended by an empty one, at most 32 KiB long.
+  constexpr uint16_t kEnvLimit = 0x8000;
+  uint16_t off = 0;
+  while (off < kEnvLimit && FarPeek8(env, off) != 0) {
+    uint16_t i = 0;
+    while (name[i] != '\0' &&
+           FarPeek8(env, static_cast<uint16_t>(off + i)) == static_cast<uint8_t>(name[i])) {
+      ++i;
+    }
+    if (name[i] == '\0' && FarPeek8(env, static_cast<uint16_t>(off + i)) == '=') {
+      uint16_t v = static_cast<uint16_t>(off + i + 1);
+      for (uint8_t b; out.len < kShortStrCap && (b = FarPeek8(env, v)) != 0; ++v) {
+        StrAppendByte(out, b);
+      }
+      return;
+    }
+    while (off < kEnvLimit && FarPeek8(env, off) != 0) ++off;
+    ++off;
+  }
+}
+
+// --- Directories -------------------------------------------------------------
+
+void PlatformCurrentDir(ShortStr& out) {
+  StrClear(out);
+  StrAppendByte(out, static_cast<uint8_t>('A' + DosGetDrive()));
+  StrAppendZ(out, ":\\");
+  char path[64];
+  if (DosGetCurDir(0, path) != 0) return;
+  StrAppendZ(out, path);
+}
+
+uint16_t PlatformChangeDir(const ShortStr& path) {
+  if (path.len == 0) return 0;
+  uint8_t len = path.len < kDirPathLimit ? path.len : kDirPathLimit;
+  if (len >= 2 && path.bytes[1] == ':') {
+    uint8_t letter = static_cast<uint8_t>(path.bytes[0] & ~0x20);
+    if (letter < 'A' || letter > 'Z') return kBadDrive;
+    uint8_t drive = static_cast<uint8_t>(letter - 'A');
+    // 0Eh reports nothing: only the current drive afterwards tells.
+    DosSelectDrive(drive);
+    if (DosGetDrive() != drive) return kBadDrive;
+    if (len == 2) return 0;
+  }
+  char z[kDirPathLimit + 1];
+  ToAsciz(path, len, z);
+  return DosChDir(z);
+}
+
+// --- Files -------------------------------------------------------------------
+
+uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+  h = kNoFile;
+  if (name.len == 0) {
+    h = 0;
+    return 0;
+  }
+  char z[256];
+  ToAsciz(name, name.len, z);
+  uint16_t handle = 0;
+  DosError e = DosOpen(z, OpenRead, &handle);
+  if (e != 0) return e;
+  h = static_cast<FileHandle>(handle);
+  return 0;
+}
+
+uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+  h = kNoFile;
+  if (name.len == 0) {
+    h = kStdOut;
+    return 0;
+  }
+  char z[256];
+  ToAsciz(name, name.len, z);
+  uint16_t handle = 0;
+  DosError e = DosCreate(z, 0, &handle);
+  if (e != 0) return e;
+  h = static_cast<FileHandle>(handle);
+  return 0;
+}
+
+uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
+  size = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  uint16_t handle = static_cast<uint16_t>(h);
+  // A device (the console, NUL) has no size.
+  if (DosIsCharDevice(handle)) return 0;
+  uint32_t here = 0;
+  DosError e = DosSeek(handle, SeekCur, 0, &here);
+  if (e == 0) e = DosSeek(handle, SeekEnd, 0, &size);
+  uint32_t back = 0;
+  if (e == 0) e = DosSeek(handle, SeekSet, static_cast<int32_t>(here), &back);
+  if (e != 0) size = 0;
+  return e;
+}
+
+uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
+  got = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (count == 0) return 0;
+  return DosReadFar(static_cast<uint16_t>(h), buf.seg, 0, count, &got);
+}
+
+uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
+  got = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (count == 0) return 0;
+  return DosRead(static_cast<uint16_t>(h), buf, count, &got);
+}
+
+uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
+  put = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (count == 0) return 0;
+  return DosWriteFar(static_cast<uint16_t>(h), buf.seg, 0, count, &put);
+}
+
+uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
+  put = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (count == 0) return 0;
+  return DosWrite(static_cast<uint16_t>(h), buf, count, &put);
+}
+
+uint16_t PlatformClose(FileHandle h) {
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (h < kFirstOwnHandle) return 0;
+  return DosClose(static_cast<uint16_t>(h));
+}
+
+// DOS has no links: two names reach the same file exactly when their
+// canonical full names (drive, the path from the root, upper case) agree.
+bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
+  if (!IsOpen(open) || openName.len == 0 || otherPath.len == 0) return false;
+  char z[256];
+  char openFull[128];
+  char otherFull[128];
+  ToAsciz(openName, openName.len, z);
+  if (DosTrueName(z, openFull) != 0) return false;
+  ToAsciz(otherPath, otherPath.len, z);
+  if (DosTrueName(z, otherFull) != 0) return false;
+  for (uint8_t i = 0; i < sizeof openFull; ++i) {
+    if (openFull[i] != otherFull[i]) return false;
+    if (openFull[i] == '\0') return true;
+  }
+  return true;
+}
+
+// --- Memory ------------------------------------------------------------------
+
+bool PlatformAllocBlock(BlockBuf& b) {
+  uint16_t seg = 0;
+  uint16_t largest = 0;
+  if (DosAlloc(kBlockParagraphs, &seg, &largest) != 0) return false;
+  b.seg = seg;
+  return true;
+}
+
+void PlatformFreeBlock(BlockBuf b) {
+  if (b.seg != 0) DosFree(b.seg);
+}
+
+// --- Standard output and console --------------------------------------------
+
+bool PlatformStdOutIsDevice() { return StdOutDevice; }
+
+void PlatformConsoleChar(uint8_t c) {
+  // 06h takes DL = FFh as a request for input, so that byte goes by handle.
+  if (c == 0xFF) {
+    uint16_t done = 0;
+    DosWrite(kStdOut, &c, 1, &done);
+    return;
+  }
+  DosConsoleOut(c);
+}
+
+// --- Text screen -------------------------------------------------------------
+
+void PlatformSetTextMode() { BiosSetVideoMode(0x03); }
+
+void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page) { BiosSetCursor(col, row, page); }
+
+void PlatformWriteCell(uint8_t ch, uint8_t attr, uint8_t page) { BiosWriteCell(ch, attr, page); }

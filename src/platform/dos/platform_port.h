@@ -1,0 +1,67 @@
+// The DOS port's small types and constants (see platform/platform.h).
+//
+// The program is a tiny-model executable: its code, data and stack share one
+// segment, and a near pointer is an offset in it. A block buffer is a DOS
+// memory block of its own, outside that segment, so it is reached by its
+// segment: through FS for a single byte, and by string moves with DS and ES
+// switched for a copy. The compiler never uses FS, so loading it disturbs
+// nothing.
+#pragma once
+
+#include <stdint.h>
+
+// A block buffer of the port: the segment of a memory block from INT 21h
+// function 48h, whose offset 0 is the buffer's first byte. Segment 0 is a
+// buffer that was never allocated.
+struct BlockBuf {
+  uint16_t seg;
+  // The byte at offset `off` of the block. Not cached by the compiler: each
+  // use reads the block, so a read after a block read sees the new bytes.
+  uint8_t operator[](uint16_t off) const {
+    uint8_t v;
+    asm volatile(
+        "movw %w[seg], %%fs\n\t"
+        "movb %%fs:(%[off]), %[v]"
+        : [v] "=q"(v)
+        : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off)));
+    return v;
+  }
+};
+
+// Copies n bytes from src+srcOff to dst+dstOff (the ranges do not overlap).
+inline void BlockCopy(BlockBuf dst, uint16_t dstOff, BlockBuf src, uint16_t srcOff, uint16_t n) {
+  uint32_t d = dstOff;
+  uint32_t s = srcOff;
+  uint32_t c = n;
+  asm volatile(
+      "pushw %%ds\n\t"
+      "pushw %%es\n\t"
+      "movw %w[dseg], %%es\n\t"
+      "movw %w[sseg], %%ds\n\t"
+      "rep movsb\n\t"
+      "popw %%es\n\t"
+      "popw %%ds"
+      : "+D"(d), "+S"(s), "+c"(c)
+      : [dseg] "r"(dst.seg), [sseg] "r"(src.seg)
+      : "memory");
+}
+
+// Copies n bytes of the system's own memory into dst+dstOff.
+inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t n) {
+  uint32_t d = dstOff;
+  uint32_t c = n;
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w[dseg], %%es\n\t"
+      "rep movsb\n\t"
+      "popw %%es"
+      : "+D"(d), "+S"(src), "+c"(c)
+      : [dseg] "r"(dst.seg)
+      : "memory");
+}
+
+// Directory separators of a file argument, the longest directory part kept
+// of one, and the separator of PATH entries.
+constexpr char kDirSeparators[] = "\\:";
+constexpr uint8_t kDirPartLimit = 67;
+constexpr char kPathSeparators[] = ";";

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end case table against the DOS build, QUENDRAL.EXE, in
+one headless DOSBox session.
+
+Every case that runs on DOS gets a directory of its own below one C: drive
+(C:\\E001, C:\\E002, ...; `{root}` in a case is that directory's DOS path),
+its environment as the whole environment block, its start directory and
+its command line. RUNNER.EXE starts the cases one after the other with
+standard output redirected to a file and standard input from NUL, clears
+the screen before each and records the exit status and the first two rows
+of the text screen. The cases are then judged here, as the native runner
+judges them: standard output's bytes, the screen line, the exit status and
+the files afterwards. Before that, the MZ headers of both executables are
+checked against their files.
+
+Usage: run_dos_e2e.py --exe build/dos/QUENDRAL.EXE --runner build/dos/RUNNER.EXE
+                      [--case NAME] [--keep DIR] cases/*.json
+"""
+
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+import cases_lib  # noqa: E402
+
+PROGRAM = "C:\\QUENDRAL.EXE"
+SCREEN_CELLS = 160
+# Keys of a case that only the native runner can set up.
+NATIVE_ONLY_KEYS = ("harness", "argv")
+
+
+def check_mz(path):
+    """Faults of the MZ header of `path` against the file itself."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 28:
+        return ["%s: %d bytes, too short for an MZ header" % (path, len(data))]
+    sig, last, pages, relocs, header = struct.unpack("<2sHHHH", data[:10])
+    faults = []
+    if sig != b"MZ":
+        faults.append("%s: signature %r, expected b'MZ'" % (path, sig))
+    size = (pages - 1) * 512 + last if last else pages * 512
+    if size != len(data):
+        faults.append("%s: header gives %d pages, %d in the last: %d bytes; the file has %d"
+                      % (path, pages, last, size, len(data)))
+    if relocs != 0:
+        faults.append("%s: %d relocations, expected none" % (path, relocs))
+    if header * 16 > len(data):
+        faults.append("%s: header of %d paragraphs is longer than the file" % (path, header))
+    return faults
+
+
+def dos_text(text, case_dir):
+    """A case string as DOS sees it: `{root}` is the case's directory."""
+    return text.replace("{root}", case_dir).replace("{sep}", ";")
+
+
+def dos_path(rel):
+    return rel.replace("/", "\\")
+
+
+def find_host(root, rel):
+    """The host path of `rel` below `root`, letter case ignored in every
+    part (DOS finds host files in any case and creates them upper case);
+    None when there is none."""
+    path = root
+    for part in rel.split("/"):
+        if not os.path.isdir(path):
+            return None
+        names = [n for n in os.listdir(path) if n.upper() == part.upper()]
+        if not names:
+            return None
+        path = os.path.join(path, names[0])
+    return path
+
+
+def stage_case(case, host_dir):
+    for d in case.get("dirs", []):
+        os.makedirs(os.path.join(host_dir, d), exist_ok=True)
+    before = cases_lib.before_files(case)
+    for p, data in before.items():
+        full = os.path.join(host_dir, p)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+    return before
+
+
+def list_record(case, tag, case_dir):
+    """The runner's record for one case (see runner.cpp)."""
+    start = case_dir
+    if case.get("cwd"):
+        start += "\\" + dos_path(case["cwd"])
+    lines = ["case " + tag, "dir " + start, "exe " + PROGRAM]
+    args = dos_text(case.get("args", ""), case_dir)
+    if args:
+        lines.append("tail " + args)
+    for name, value in case.get("env", {}).items():
+        lines.append("env %s=%s" % (name, dos_text(value, case_dir)))
+    dos = case.get("dos", {})
+    if "free_paragraphs" in dos:
+        lines.append("keep %d" % dos["free_paragraphs"])
+    if "fault" in dos:
+        lines.append("fault " + dos["fault"])
+    lines.append("run")
+    for line in lines:
+        if "\r" in line or "\n" in line:
+            raise ValueError("%s: a line end inside %r" % (case["name"], line))
+    return "".join(line + "\r\n" for line in lines)
+
+
+def unescape(text):
+    """The runner's escaped screen text back to bytes."""
+    out = bytearray()
+    i = 0
+    raw = text.encode("latin-1")
+    while i < len(raw):
+        if raw[i:i + 2] == b"\\x":
+            out.append(int(raw[i + 2:i + 4], 16))
+            i += 4
+        else:
+            out.append(raw[i])
+            i += 1
+    return bytes(out)
+
+
+def read_result(path):
+    """The result file of one case as a dict of its items."""
+    items = {}
+    with open(path, "rb") as f:
+        for line in f.read().decode("latin-1").split("\r\n"):
+            if line:
+                key, _, value = line.partition(" ")
+                items[key] = value
+    return items
+
+
+def judge(case, before, host_dir, result, got_stdout):
+    if "setup" in result:
+        return ["the runner could not set the case up: " + result["setup"]]
+    if result.get("exec") != "0":
+        return ["EXEC of QUENDRAL.EXE failed with DOS error " + result.get("exec", "?")]
+    faults = []
+    status = int(result["status"])
+    if status != case["status"]:
+        faults.append("status %d, expected %d" % (status, case["status"]))
+    if "fault" in case.get("dos", {}) and result.get("fault") not in ("3", "0", "none"):
+        faults.append("the device-failure handler answered %s, expected 3 (fail)"
+                      % result.get("fault"))
+    want = cases_lib.expand_stdout(case.get("stdout", ""))
+    if got_stdout != want:
+        faults.append("standard output differs:\n      got      %r\n      expected %r"
+                      % (got_stdout, want))
+    # The screen shows no trailing blanks: both sides are compared without.
+    screen = unescape(result["screen"])
+    if len(screen) != SCREEN_CELLS:
+        faults.append("the runner gave %d screen cells" % len(screen))
+    want_line = case.get("screen")
+    want_screen = b"" if want_line is None else cases_lib.to_bytes(want_line)
+    if screen.rstrip(b" ") != want_screen.rstrip(b" "):
+        faults.append("screen differs:\n      got      %r\n      expected %r"
+                      % (screen.rstrip(b" "), want_screen.rstrip(b" ")))
+    elif want_line is not None:
+        cursor = "%d 0" % (len(want_screen) - 1)
+        if result.get("cursor") != cursor or result.get("mode") != "03":
+            faults.append("mode %s, cursor %s; expected mode 03, cursor %s after the last "
+                          "character" % (result.get("mode"), result.get("cursor"), cursor))
+    for p, data in cases_lib.expected_after(case, before).items():
+        full = find_host(host_dir, p)
+        if full is None or not os.path.isfile(full):
+            faults.append("%s is missing afterwards" % p)
+            continue
+        with open(full, "rb") as f:
+            got = f.read()
+        if got != data:
+            faults.append("%s holds %d bytes %r..., expected %d bytes %r..."
+                          % (p, len(got), got[:60], len(data), data[:60]))
+    for p in case.get("absent", []):
+        if find_host(host_dir, p) is not None:
+            faults.append("%s exists afterwards" % p)
+    return faults
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--runner", required=True)
+    ap.add_argument("--case", action="append")
+    ap.add_argument("--keep", help="stage the drive here and leave it (for a look afterwards)")
+    ap.add_argument("files", nargs="+")
+    opts = ap.parse_args()
+
+    header_faults = check_mz(opts.exe) + check_mz(opts.runner)
+    for f in header_faults:
+        print("FAIL MZ header: " + f)
+    if not header_faults:
+        print("ok   MZ headers of %s and %s" % (os.path.basename(opts.exe),
+                                                 os.path.basename(opts.runner)))
+
+    chosen = []
+    skipped = 0
+    for case in cases_lib.load_cases(opts.files):
+        if opts.case and case["name"] not in opts.case:
+            continue
+        if not cases_lib.runs_on(case, "dos"):
+            skipped += 1
+            continue
+        for key in NATIVE_ONLY_KEYS:
+            if key in case:
+                raise SystemExit("%s: %r is native-only; mark the case posix-only"
+                                 % (case["name"], key))
+        chosen.append(case)
+    if len(chosen) > 999:
+        raise SystemExit("run_dos_e2e.py: more than 999 cases")
+
+    if opts.keep:
+        shutil.rmtree(opts.keep, ignore_errors=True)
+        os.makedirs(opts.keep)
+        drive = os.path.abspath(opts.keep)
+    else:
+        drive = tempfile.mkdtemp(prefix="quendral-dos-")
+    try:
+        shutil.copy(opts.exe, os.path.join(drive, "QUENDRAL.EXE"))
+        shutil.copy(opts.runner, os.path.join(drive, "RUNNER.EXE"))
+        os.makedirs(os.path.join(drive, "OUT"))
+        staged = []
+        records = []
+        for i, case in enumerate(chosen, 1):
+            tag = "E%03d" % i
+            host_dir = os.path.join(drive, tag)
+            os.makedirs(host_dir)
+            staged.append((case, tag, host_dir, stage_case(case, host_dir)))
+            records.append(list_record(case, tag, "C:\\" + tag))
+        with open(os.path.join(drive, "CASES.LST"), "w", encoding="latin-1", newline="") as f:
+            f.write("".join(records))
+        with open(os.path.join(drive, "RUN.BAT"), "wb") as f:
+            f.write(b"@echo off\r\nC:\\RUNNER.EXE C:\\CASES.LST > C:\\OUT\\RUNNER.LOG < NUL\r\n")
+
+        log = os.path.join(drive, "DOSBOX.LOG")
+        session = subprocess.run([os.path.join(HERE, "run-dosbox.sh"), drive, log])
+        if session.returncode != 0:
+            print("FAIL the DOSBox session ended with status %d (124: it hung)"
+                  % session.returncode)
+
+        passed = failed = 0
+        for case, tag, host_dir, before in staged:
+            res = os.path.join(drive, "OUT", tag + ".RES")
+            out = os.path.join(drive, "OUT", tag + ".OUT")
+            if not os.path.isfile(res):
+                faults = ["no result: the runner did not reach the case"]
+            else:
+                with open(out, "rb") if os.path.isfile(out) else open(os.devnull, "rb") as f:
+                    got_stdout = f.read()
+                faults = judge(case, before, host_dir, read_result(res), got_stdout)
+            if faults:
+                failed += 1
+                print("FAIL %s (%s, %s)" % (case["name"], case["_file"], tag))
+                for f in faults:
+                    print("    " + f)
+            else:
+                passed += 1
+                print("ok   %s" % case["name"])
+        print("e2e dos: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
+        bad = failed or header_faults or session.returncode != 0
+        return 1 if bad else 0
+    finally:
+        if not opts.keep:
+            shutil.rmtree(drive, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -13,6 +13,7 @@ pkg libgtest-dev
 pkg python3
 pkg util-linux
 pkg mount
+pkg dosbox
 pkg zip
 pkg dpkg-dev
 pkg lintian

@@ -150,9 +150,14 @@ def judge(case, before, host_dir, result, got_stdout):
     status = int(result["status"])
     if status != case["status"]:
         faults.append("status %d, expected %d" % (status, case["status"]))
-    if "fault" in case.get("dos", {}) and result.get("fault") not in ("3", "0", "none"):
-        faults.append("the device-failure handler answered %s, expected 3 (fail)"
-                      % result.get("fault"))
+    fault = case.get("dos", {}).get("fault")
+    if fault is not None:
+        # A device failure must be answered "fail" (3); a Ctrl-C handler
+        # ends the run and never returns to the injector ("none").
+        want_answer = "none" if fault.split(":")[1] == "break" else "3"
+        if result.get("fault") != want_answer:
+            faults.append("the injected fault %s was answered %s, expected %s"
+                          % (fault, result.get("fault"), want_answer))
     want = cases_lib.expand_stdout(case.get("stdout", ""))
     if got_stdout != want:
         faults.append("standard output differs:\n      got      %r\n      expected %r"

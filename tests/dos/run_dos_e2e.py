@@ -28,6 +28,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 import cases_lib  # noqa: E402
+import run_e2e  # noqa: E402
 
 PROGRAM = "C:\\QUENDRAL.EXE"
 SCREEN_CELLS = 160
@@ -78,18 +79,6 @@ def find_host(root, rel):
             return None
         path = os.path.join(path, names[0])
     return path
-
-
-def stage_case(case, host_dir):
-    for d in case.get("dirs", []):
-        os.makedirs(os.path.join(host_dir, d), exist_ok=True)
-    before = cases_lib.before_files(case)
-    for p, data in before.items():
-        full = os.path.join(host_dir, p)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
-    return before
 
 
 def list_record(case, tag, case_dir):
@@ -240,7 +229,8 @@ def main():
             tag = "E%03d" % i
             host_dir = os.path.join(drive, tag)
             os.makedirs(host_dir)
-            staged.append((case, tag, host_dir, stage_case(case, host_dir)))
+            # A case with no native set-up: the native runner's tree is the same.
+            staged.append((case, tag, host_dir, run_e2e.make_tree(case, host_dir)))
             records.append(list_record(case, tag, "C:\\" + tag))
         with open(os.path.join(drive, "CASES.LST"), "w", encoding="latin-1", newline="") as f:
             f.write("".join(records))

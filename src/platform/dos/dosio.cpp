@@ -1,11 +1,12 @@
 // DOS and PC BIOS services; see dosio.h for the conventions.
 //
-// Every INT 21h wrapper names the registers DOS reads and writes for that
-// function; DOS preserves the others, including the upper halves of the
-// 32-bit registers, which it never touches.  The carry flag comes back
-// through the "=@ccc" flag output.  Segment registers other than DS and ES
-// are never changed by DOS; a wrapper that needs DS or ES for a segment
-// parameter saves and restores it around the one INT instruction.
+// Most INT 21h functions take their arguments in AX..DI only, with DS and
+// ES holding this program's segment: those go through Call() with a block
+// of registers. DOS preserves the registers it does not return in,
+// including the upper halves of the 32-bit registers, which it never
+// touches. The functions that take a segment of their own in DS or ES save
+// and restore it around the one INT instruction. Segment registers other
+// than DS and ES are never changed by DOS.
 
 #include "dosio.h"
 
@@ -31,28 +32,43 @@ DosError Result(bool carry, uint16_t ax, uint8_t before) {
   return ax;
 }
 
+// The registers of one INT 21h call. DS and ES are this program's segment,
+// so near pointers go in DX, SI and DI as they are.
+struct Regs {
+  uint16_t ax;
+  uint16_t bx;
+  uint16_t cx;
+  uint16_t dx;
+  uint16_t si;
+  uint16_t di;
+};
+
+// Makes the call; the registers come back as DOS left them. True when DOS
+// set the carry flag.
+bool Int21(Regs& r) {
+  bool carry;
+  asm volatile("int $0x21"
+               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di),
+                 "=@ccc"(carry)
+               :
+               : "memory");
+  return carry;
+}
+
+// A call whose failure is a DOS error code in AX, or a device failure.
+DosError Call(Regs& r) {
+  uint8_t before = DosCriticalCount;
+  bool carry = Int21(r);
+  return Result(carry, r.ax, before);
+}
+
+uint16_t Near(const void* p) { return NearOffset(p); }
+
 bool handlersInstalled;
 FarPtr savedCriticalVector;
 FarPtr savedBreakVector;
 
 }  // namespace
-
-void FarCopy(uint16_t destSeg, uint16_t destOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
-  uint32_t d = destOff;
-  uint32_t s = srcOff;
-  uint32_t c = count;
-  asm volatile(
-      "pushw %%ds\n\t"
-      "pushw %%es\n\t"
-      "movw %w[dseg], %%es\n\t"
-      "movw %w[sseg], %%ds\n\t"
-      "rep movsb\n\t"
-      "popw %%es\n\t"
-      "popw %%ds"
-      : "+D"(d), "+S"(s), "+c"(c)
-      : [dseg] "r"(destSeg), [sseg] "r"(srcSeg)
-      : "memory");
-}
 
 void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count) {
   uint32_t d = off;
@@ -70,75 +86,56 @@ void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count) {
 // ---- Files and devices -------------------------------------------------------------
 
 DosError DosWrite(uint16_t handle, const void* buf, uint16_t count, uint16_t* done) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x4000)), "b"(handle), "c"(count), "d"(buf)
-               : "memory");
-  *done = carry ? 0 : ax;
-  return Result(carry, ax, before);
+  Regs r{0x4000, handle, count, Near(buf), 0, 0};
+  DosError e = Call(r);
+  *done = e != 0 ? 0 : r.ax;
+  return e;
 }
 
 DosError DosRead(uint16_t handle, void* buf, uint16_t count, uint16_t* done) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x3F00)), "b"(handle), "c"(count), "d"(buf)
-               : "memory");
-  *done = carry ? 0 : ax;
-  return Result(carry, ax, before);
+  Regs r{0x3F00, handle, count, Near(buf), 0, 0};
+  DosError e = Call(r);
+  *done = e != 0 ? 0 : r.ax;
+  return e;
 }
 
-// DS:DX is the buffer; DS is restored before anything else reads memory.
-// Both handlers reload DS themselves, so a critical error or Ctrl-C inside
-// the call is safe.
-DosError DosWriteFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done) {
+namespace {
+
+// 3Fh or 40h with DS:DX on the buffer; DS is restored before anything else
+// reads memory. Both handlers reload DS themselves, so a critical error or
+// Ctrl-C inside the call is safe.
+DosError FarTransfer(uint16_t function, uint16_t handle, uint16_t seg, uint16_t off, uint16_t count,
+                     uint16_t* done) {
   uint8_t before = DosCriticalCount;
-  uint16_t ax;
+  uint16_t ax = function;
   bool carry;
   asm volatile(
       "pushw %%ds\n\t"
       "movw %w[seg], %%ds\n\t"
       "int $0x21\n\t"
       "popw %%ds"
-      : "=a"(ax), "=@ccc"(carry)
-      : "a"(uint16_t(0x4000)), "b"(handle), "c"(count), "d"(off), [seg] "r"(seg)
+      : "+a"(ax), "=@ccc"(carry)
+      : "b"(handle), "c"(count), "d"(off), [seg] "r"(seg)
       : "memory");
   *done = carry ? 0 : ax;
   return Result(carry, ax, before);
+}
+
+}  // namespace
+
+DosError DosWriteFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done) {
+  return FarTransfer(0x4000, handle, seg, off, count, done);
 }
 
 DosError DosReadFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile(
-      "pushw %%ds\n\t"
-      "movw %w[seg], %%ds\n\t"
-      "int $0x21\n\t"
-      "popw %%ds"
-      : "=a"(ax), "=@ccc"(carry)
-      : "a"(uint16_t(0x3F00)), "b"(handle), "c"(count), "d"(off), [seg] "r"(seg)
-      : "memory");
-  *done = carry ? 0 : ax;
-  return Result(carry, ax, before);
+  return FarTransfer(0x3F00, handle, seg, off, count, done);
 }
 
 DosError DosIoctlGetInfo(uint16_t handle, uint16_t* info) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  uint16_t dx;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=d"(dx), "=@ccc"(carry)
-               : "a"(uint16_t(0x4400)), "b"(handle)
-               : "memory");
-  *info = carry ? 0 : dx;
-  return Result(carry, ax, before);
+  Regs r{0x4400, handle, 0, 0, 0, 0};
+  DosError e = Call(r);
+  *info = e != 0 ? 0 : r.dx;
+  return e;
 }
 
 bool DosIsCharDevice(uint16_t handle) {
@@ -147,145 +144,95 @@ bool DosIsCharDevice(uint16_t handle) {
 }
 
 DosError DosOpen(const char* name, uint8_t access, uint16_t* handle) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x3D00 | access)), "d"(name)
-               : "memory");
-  *handle = carry ? 0xFFFF : ax;
-  return Result(carry, ax, before);
+  Regs r{static_cast<uint16_t>(0x3D00 | access), 0, 0, Near(name), 0, 0};
+  DosError e = Call(r);
+  *handle = e != 0 ? 0xFFFF : r.ax;
+  return e;
 }
 
 DosError DosCreate(const char* name, uint16_t attributes, uint16_t* handle) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x3C00)), "c"(attributes), "d"(name)
-               : "memory");
-  *handle = carry ? 0xFFFF : ax;
-  return Result(carry, ax, before);
+  Regs r{0x3C00, 0, attributes, Near(name), 0, 0};
+  DosError e = Call(r);
+  *handle = e != 0 ? 0xFFFF : r.ax;
+  return e;
 }
 
 DosError DosSeek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position) {
-  uint8_t before = DosCriticalCount;
   uint32_t u = static_cast<uint32_t>(offset);
-  uint16_t ax;
-  uint16_t dx;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=d"(dx), "=@ccc"(carry)
-               : "a"(uint16_t(0x4200 | origin)), "b"(handle), "c"(uint16_t(u >> 16)),
-                 "d"(uint16_t(u))
-               : "memory");
-  *position = carry ? 0 : (uint32_t(dx) << 16) | ax;
-  return Result(carry, ax, before);
+  Regs r{static_cast<uint16_t>(0x4200 | origin),
+         handle,
+         static_cast<uint16_t>(u >> 16),
+         static_cast<uint16_t>(u),
+         0,
+         0};
+  DosError e = Call(r);
+  *position = e != 0 ? 0 : (static_cast<uint32_t>(r.dx) << 16) | r.ax;
+  return e;
 }
 
 DosError DosClose(uint16_t handle) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x3E00)), "b"(handle)
-               : "memory");
-  return Result(carry, ax, before);
+  Regs r{0x3E00, handle, 0, 0, 0, 0};
+  return Call(r);
 }
 
 DosError DosDup(uint16_t handle, uint16_t* copy) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x4500)), "b"(handle)
-               : "memory");
-  *copy = carry ? 0xFFFF : ax;
-  return Result(carry, ax, before);
+  Regs r{0x4500, handle, 0, 0, 0, 0};
+  DosError e = Call(r);
+  *copy = e != 0 ? 0xFFFF : r.ax;
+  return e;
 }
 
 DosError DosForceDup(uint16_t handle, uint16_t target) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x4600)), "b"(handle), "c"(target)
-               : "memory");
-  return Result(carry, ax, before);
+  Regs r{0x4600, handle, target, 0, 0, 0};
+  return Call(r);
 }
 
 void DosConsoleOut(uint8_t ch) {
-  uint16_t ax = 0x0600;  // AL comes back as the character
-  asm volatile("int $0x21" : "+a"(ax) : "d"(uint16_t(ch)) : "memory");
+  Regs r{0x0600, 0, 0, ch, 0, 0};
+  Int21(r);
 }
 
 // ---- Drives and directories ------------------------------------------------------------
 
 uint8_t DosGetDrive() {
-  uint16_t ax;
-  asm volatile("int $0x21" : "=a"(ax) : "a"(uint16_t(0x1900)) : "memory");
-  return static_cast<uint8_t>(ax);
+  Regs r{0x1900, 0, 0, 0, 0, 0};
+  Int21(r);
+  return static_cast<uint8_t>(r.ax);
 }
 
 uint8_t DosSelectDrive(uint8_t drive) {
-  uint16_t ax;
-  asm volatile("int $0x21" : "=a"(ax) : "a"(uint16_t(0x0E00)), "d"(uint16_t(drive)) : "memory");
-  return static_cast<uint8_t>(ax);
+  Regs r{0x0E00, 0, 0, drive, 0, 0};
+  Int21(r);
+  return static_cast<uint8_t>(r.ax);
 }
 
 DosError DosGetCurDir(uint8_t drive, char* path64) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x4700)), "d"(uint16_t(drive)), "S"(path64)
-               : "memory");
-  if (carry) path64[0] = '\0';
-  return Result(carry, ax, before);
+  Regs r{0x4700, 0, 0, drive, Near(path64), 0};
+  DosError e = Call(r);
+  if (e != 0) path64[0] = '\0';
+  return e;
 }
 
 DosError DosChDir(const char* path) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x3B00)), "d"(path)
-               : "memory");
-  return Result(carry, ax, before);
+  Regs r{0x3B00, 0, 0, Near(path), 0, 0};
+  return Call(r);
 }
 
 DosError DosTrueName(const char* name, char* out128) {
-  uint8_t before = DosCriticalCount;
-  uint16_t ax;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=@ccc"(carry)
-               : "a"(uint16_t(0x6000)), "S"(name), "D"(out128)
-               : "memory");
-  if (carry) out128[0] = '\0';
-  return Result(carry, ax, before);
+  Regs r{0x6000, 0, 0, 0, Near(name), Near(out128)};
+  DosError e = Call(r);
+  if (e != 0) out128[0] = '\0';
+  return e;
 }
 
 // ---- Memory --------------------------------------------------------------------------------
 
 DosError DosAlloc(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
-  uint16_t ax;
-  uint16_t bx;
-  bool carry;
-  asm volatile("int $0x21"
-               : "=a"(ax), "=b"(bx), "=@ccc"(carry)
-               : "a"(uint16_t(0x4800)), "b"(paragraphs)
-               : "memory");
-  *segment = carry ? 0 : ax;
-  *largest = carry ? bx : paragraphs;
-  return carry ? ax : 0;
+  Regs r{0x4800, paragraphs, 0, 0, 0, 0};
+  bool carry = Int21(r);
+  *segment = carry ? 0 : r.ax;
+  *largest = carry ? r.bx : paragraphs;
+  return carry ? r.ax : 0;
 }
 
 DosError DosFree(uint16_t segment) {
@@ -427,9 +374,9 @@ DosError DosExec(const char* program, const uint8_t* tail, uint16_t environment)
 }
 
 uint16_t DosGetReturnCode() {
-  uint16_t ax;
-  asm volatile("int $0x21" : "=a"(ax) : "a"(uint16_t(0x4D00)) : "memory");
-  return ax;
+  Regs r{0x4D00, 0, 0, 0, 0, 0};
+  Int21(r);
+  return r.ax;
 }
 
 void DosExit(uint8_t status) {

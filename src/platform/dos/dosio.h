@@ -66,10 +66,6 @@ static inline void FarPoke8(uint16_t seg, uint16_t off, uint8_t value) {
       : "memory");
 }
 
-// Copies count bytes between any two segments.  Near memory is
-// NearSegment() with the pointer's offset.
-void FarCopy(uint16_t destSeg, uint16_t destOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count);
-
 // Sets count bytes of segment seg from off on to value.
 void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count);
 

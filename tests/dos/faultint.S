@@ -21,24 +21,54 @@
  * (IRET) has the call carried out after all, as DOS would restart it;
  * FaultAnswer is then 0.  A handler that ends the process never comes back.
  *
- * Every other call goes to the saved vector FaultNextVector unchanged.
+ * Every other call goes to the saved vector FaultNextVector unchanged.  The
+ * hook is in force for every program the runner starts, armed or not: when
+ * the program ends with 4Ch, the INT 23h and INT 24h vectors it leaves are
+ * copied to ExitBreakVector and ExitCriticalVector (and ExitSeen set), so
+ * that the runner can tell whether it gave back the vectors it took over.
  *
  * The hook runs on the program's stack with the program's DS; all its own
  * data is reached through CS, the runner's segment.
  *
  * Variables (runner.cpp, extern "C"):
+ *   FaultArmed      byte, 0: no call fails
  *   FaultFunction   byte, AH to match
  *   FaultCode       byte, critical-error code to report
  *   FaultOrdinal    word, which matching call fails (1 = the first)
  *   FaultCount      word, matching calls seen so far
  *   FaultAnswer     byte, AL from the handler; FFh while not fired
  *   FaultNextVector far pointer (offset, segment) to chain to
+ *   ExitBreakVector, ExitCriticalVector  far pointers, written at 4Ch
+ *   ExitSeen        byte, set at 4Ch
  */
         .code16
         .section .text.faultint, "ax", @progbits
 
         .globl  FaultHook
 FaultHook:
+        cmpb    $0x4C, %ah
+        jne     .Lcount
+        /* The program ends: note the vectors of INT 23h and 24h. */
+        pushw   %ds
+        pushw   %bx
+        xorw    %bx, %bx
+        movw    %bx, %ds
+        movw    0x8C, %bx
+        movw    %bx, %cs:ExitBreakVector
+        movw    0x8E, %bx
+        movw    %bx, %cs:ExitBreakVector+2
+        movw    0x90, %bx
+        movw    %bx, %cs:ExitCriticalVector
+        movw    0x92, %bx
+        movw    %bx, %cs:ExitCriticalVector+2
+        movb    $1, %cs:ExitSeen
+        popw    %bx
+        popw    %ds
+        jmp     .Lchain
+
+.Lcount:
+        cmpb    $0, %cs:FaultArmed
+        je      .Lchain
         cmpb    %cs:FaultFunction, %ah
         jne     .Lchain
         incw    %cs:FaultCount

@@ -139,6 +139,9 @@ def judge(case, before, host_dir, result, got_stdout):
     status = int(result["status"])
     if status != case["status"]:
         faults.append("status %d, expected %d" % (status, case["status"]))
+    if result.get("vectors") != "given-back":
+        faults.append("the INT 23h and 24h vectors at the end: %s, expected given-back"
+                      % result.get("vectors"))
     fault = case.get("dos", {}).get("fault")
     if fault is not None:
         # A device failure must be answered "fail" (3); a Ctrl-C handler

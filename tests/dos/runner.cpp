@@ -42,6 +42,9 @@
 //                   answer in AL (3 = fail), 0 after an INT 23h that
 //                   returned, or "none" when the hook never fired or the
 //                   INT 23h handler did not return
+//   vectors V       given-back: when the program ended with 4Ch, INT 23h
+//                   and 24h held what they held when it started; kept:
+//                   they did not; unseen: it did not end with 4Ch
 //   free P          only with keep: the paragraphs that were free before
 //   mode M          video mode from the BIOS data area, hex
 //   cursor C R      page 0 cursor column and row
@@ -58,12 +61,16 @@
 
 extern "C" {
 // Shared with the INT 21h hook in faultint.S.
+uint8_t FaultArmed;
 uint8_t FaultFunction;
 uint8_t FaultCode;
 uint16_t FaultOrdinal;
 uint16_t FaultCount;
 uint8_t FaultAnswer;
 FarPtr FaultNextVector;
+FarPtr ExitBreakVector;
+FarPtr ExitCriticalVector;
+uint8_t ExitSeen;
 void FaultHook();
 }
 
@@ -299,6 +306,8 @@ void PutScreen(uint16_t h) {
   PutNewLine(h);
 }
 
+bool SameVector(FarPtr a, FarPtr b) { return a.off == b.off && a.seg == b.seg; }
+
 void WriteResult(const Case& c, DosError execError, uint16_t returnCode, uint16_t largest) {
   char name[32];
   OutName(c, ".RES", name);
@@ -329,6 +338,18 @@ void WriteResult(const Case& c, DosError execError, uint16_t returnCode, uint16_
     }
     PutNewLine(h);
   }
+  // What the program took over of INT 23h and 24h must be given back
+  // before it ends: the vectors are then this runner's own again.
+  PutText(h, "vectors ");
+  if (ExitSeen == 0) {
+    PutText(h, "unseen");
+  } else if (SameVector(ExitBreakVector, DosGetVector(0x23)) &&
+             SameVector(ExitCriticalVector, DosGetVector(0x24))) {
+    PutText(h, "given-back");
+  } else {
+    PutText(h, "kept");
+  }
+  PutNewLine(h);
   if (c.squeeze) {
     PutText(h, "free ");
     PutDec(h, largest);
@@ -441,18 +462,17 @@ bool RunCase(Case& c) {
 
   // The hook stays in this program's memory, which the child cannot
   // free; it is taken out again before anything else runs.
-  if (c.fault) {
-    FaultFunction = c.faultFunction;
-    FaultCode = c.faultCode;
-    FaultOrdinal = c.faultOrdinal;
-    FaultCount = 0;
-    FaultAnswer = 0xFF;
-    FaultNextVector = DosGetVector(0x21);
-    DosSetVector(0x21,
-                 FarPtr{NearOffset(reinterpret_cast<const void*>(&FaultHook)), NearSegment()});
-  }
+  FaultArmed = c.fault ? 1 : 0;
+  FaultFunction = c.faultFunction;
+  FaultCode = c.faultCode;
+  FaultOrdinal = c.faultOrdinal;
+  FaultCount = 0;
+  FaultAnswer = 0xFF;
+  ExitSeen = 0;
+  FaultNextVector = DosGetVector(0x21);
+  DosSetVector(0x21, FarPtr{NearOffset(reinterpret_cast<const void*>(&FaultHook)), NearSegment()});
   DosError execError = DosExec(c.program, c.tail, envSegment);
-  if (c.fault) DosSetVector(0x21, FaultNextVector);
+  DosSetVector(0x21, FaultNextVector);
   uint16_t returnCode = execError == 0 ? DosGetReturnCode() : 0;
 
   if (squeezeBlock != 0) DosFree(squeezeBlock);

@@ -93,6 +93,8 @@ def list_record(case, tag, case_dir):
     for name, value in case.get("env", {}).items():
         lines.append("env %s=%s" % (name, dos_text(value, case_dir)))
     dos = case.get("dos", {})
+    if dos.get("stdout") == "console":
+        lines.append("console")
     if "free_paragraphs" in dos:
         lines.append("keep %d" % dos["free_paragraphs"])
     if "fault" in dos:

@@ -14,6 +14,8 @@
 //                125 bytes); no tail line gives an empty tail
 //   env N=V      one environment string; the program gets exactly these, in
 //                this order (none: an empty environment)
+//   console      optional: standard output is the console (CON) instead of
+//                the .OUT file, so that text goes onto the screen
 //   keep N       optional: before the program starts, all free memory but N
 //                paragraphs is taken (and given back afterwards)
 //   fault F:C    optional: the first call of INT 21h function F (hex) fails
@@ -86,6 +88,7 @@ struct Case {
   char program[128];
   uint8_t tail[128];  // DOS form: count, bytes, CR
   uint16_t envLength;
+  bool console;  // standard output is the console, not a file
   bool squeeze;
   uint16_t keepFree;
   bool fault;
@@ -216,6 +219,7 @@ void StartCase(Case& c, const char* name, uint16_t n) {
   c.tail[0] = 0;
   c.tail[1] = '\r';
   c.envLength = 0;
+  c.console = false;
   c.squeeze = false;
   c.keepFree = 0;
   c.fault = false;
@@ -247,6 +251,8 @@ void ParseItem(Case& c, const char* line, uint16_t n) {
     }
     for (uint16_t i = 0; i < vn; ++i) Environment[c.envLength++] = static_cast<uint8_t>(v[i]);
     Environment[c.envLength++] = 0;
+  } else if (IsKey(line, n, "console", v, vn)) {
+    c.console = true;
   } else if (IsKey(line, n, "keep", v, vn)) {
     if (!IsDigits(v, vn)) {
       c.bad = true;
@@ -421,7 +427,7 @@ bool RunCase(Case& c) {
   char outName[32];
   OutName(c, ".OUT", outName);
   uint16_t out;
-  DosError e = DosCreate(outName, 0, &out);
+  DosError e = c.console ? DosOpen("CON", OpenWrite, &out) : DosCreate(outName, 0, &out);
   if (e != 0) {
     WriteSetupFailure(c, "create", e);
     return false;

@@ -249,22 +249,6 @@ DosError DosFree(uint16_t segment) {
   return carry ? ax : 0;
 }
 
-DosError DosResize(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
-  uint16_t ax;
-  uint16_t bx;
-  bool carry;
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %w[seg], %%es\n\t"
-      "int $0x21\n\t"
-      "popw %%es"
-      : "=a"(ax), "=b"(bx), "=@ccc"(carry)
-      : "a"(uint16_t(0x4A00)), "b"(paragraphs), [seg] "r"(segment)
-      : "memory");
-  *largest = carry ? bx : paragraphs;
-  return carry ? ax : 0;
-}
-
 // ---- Interrupt vectors ------------------------------------------------------------------
 
 FarPtr DosGetVector(uint8_t number) {
@@ -309,10 +293,6 @@ void DosRestoreHandlers() {
   DosSetVector(0x23, savedBreakVector);
   handlersInstalled = false;
 }
-
-int DosLastCriticalError() { return DosCriticalCount != 0 ? DosCriticalCode : -1; }
-
-uint8_t DosCriticalErrorCount() { return DosCriticalCount; }
 
 // ---- Processes ------------------------------------------------------------------------------
 

@@ -57,15 +57,6 @@ static inline uint16_t FarPeek16(uint16_t seg, uint16_t off) {
   return value;
 }
 
-static inline void FarPoke8(uint16_t seg, uint16_t off, uint8_t value) {
-  asm volatile(
-      "movw %w[seg], %%fs\n\t"
-      "movb %[value], %%fs:(%[off])"
-      :
-      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off)), [value] "q"(value)
-      : "memory");
-}
-
 // Sets count bytes of segment seg from off on to value.
 void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count);
 
@@ -123,12 +114,6 @@ DosError DosTrueName(const char* name, char* out128);
 DosError DosAlloc(uint16_t paragraphs, uint16_t* segment, uint16_t* largest);
 // 49h.
 DosError DosFree(uint16_t segment);
-// 4Ah.
-DosError DosResize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
-// Paragraphs for a byte count, rounded up (65521 bytes give 4096).
-static inline uint16_t ParagraphsFor(uint32_t bytes) {
-  return static_cast<uint16_t>((bytes + 15) >> 4);
-}
 
 // ---- Interrupt vectors ---------------------------------------------------------------
 
@@ -144,10 +129,6 @@ typedef void (*DosBreakFunction)();
 void DosInstallHandlers(DosBreakFunction onBreak);
 // Gives both vectors their saved values back.  No effect when not installed.
 void DosRestoreHandlers();
-// Critical-error code of the last call that the handler failed, or -1;
-// and how many times the handler has been entered (modulo 256).
-int DosLastCriticalError();
-uint8_t DosCriticalErrorCount();
 
 // Handler entry points (assembly, dosint.S), for checks against the vectors.
 extern "C" void DosCriticalHandler();

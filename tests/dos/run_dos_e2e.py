@@ -195,6 +195,9 @@ def main():
     ap.add_argument("files", nargs="+")
     opts = ap.parse_args()
 
+    if shutil.which("dosbox") is None:
+        raise SystemExit("run_dos_e2e.py: dosbox is needed and not installed "
+                         "(scripts/setup.sh installs it)")
     header_faults = check_mz(opts.exe) + check_mz(opts.runner)
     for f in header_faults:
         print("FAIL MZ header: " + f)

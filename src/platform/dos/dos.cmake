@@ -45,8 +45,8 @@ function(quendral_dos_executable target file)
   # The linker script writes the MZ header; unused functions are dropped, and
   # a section the script does not place stops the link.
   target_link_options(${target} PRIVATE -m16 -nostdlib -no-pie -Wl,--build-id=none
-    -Wl,-T,${port}/dos.ld -Wl,--orphan-handling=error -Wl,--gc-sections -Wl,--no-warn-rwx-segments
-    -Wl,--defsym,__stack_size=0x3000 -Wl,-Map,${dir}/${stem}.map)
+    -Wl,-T,${port}/dos.ld -Wl,--orphan-handling=error -Wl,--gc-sections
+    -Wl,--no-warn-rwx-segments -Wl,--defsym,__stack_size=0x3000 -Wl,-Map,${dir}/${stem}.map)
 endfunction()
 
 quendral_dos_executable(quendral_dos QUENDRAL.EXE ${CORE_SOURCES}

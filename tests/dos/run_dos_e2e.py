@@ -170,19 +170,7 @@ def judge(case, before, host_dir, result, got_stdout):
         if result.get("cursor") != cursor or result.get("mode") != "03":
             faults.append("mode %s, cursor %s; expected mode 03, cursor %s after the last "
                           "character" % (result.get("mode"), result.get("cursor"), cursor))
-    for p, data in cases_lib.expected_after(case, before).items():
-        full = find_host(host_dir, p)
-        if full is None or not os.path.isfile(full):
-            faults.append("%s is missing afterwards" % p)
-            continue
-        with open(full, "rb") as f:
-            got = f.read()
-        if got != data:
-            faults.append("%s holds %d bytes %r..., expected %d bytes %r..."
-                          % (p, len(got), got[:60], len(data), data[:60]))
-    for p in case.get("absent", []):
-        if find_host(host_dir, p) is not None:
-            faults.append("%s exists afterwards" % p)
+    faults += cases_lib.judge_files(case, before, lambda p: find_host(host_dir, p))
     return faults
 
 

@@ -120,3 +120,23 @@ def expected_after(case, before):
         else:
             raise ValueError("bad after entry for " + p)
     return want
+
+
+def judge_files(case, before, locate):
+    """Faults in the files afterwards; `locate` gives a case path's host path,
+    or None when there is no such file."""
+    faults = []
+    for p, data in expected_after(case, before).items():
+        full = locate(p)
+        if full is None or not os.path.isfile(full):
+            faults.append("%s is missing afterwards" % p)
+            continue
+        with open(full, "rb") as f:
+            got = f.read()
+        if got != data:
+            faults.append("%s holds %d bytes %r..., expected %d bytes %r..."
+                          % (p, len(got), got[:60], len(data), data[:60]))
+    for p in case.get("absent", []):
+        if locate(p) is not None:
+            faults.append("%s exists afterwards" % p)
+    return faults

@@ -138,19 +138,11 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout):
     want_screen = b"" if want_screen is None else glyph_text(cases_lib.to_bytes(want_screen))
     if screen != want_screen:
         faults.append("screen differs:\n      got      %r\n      expected %r" % (screen, want_screen))
-    for p, data in cases_lib.expected_after(case, before).items():
+    def locate(p):
         full = os.path.join(root, p)
-        if not os.path.isfile(full):
-            faults.append("%s is missing afterwards" % p)
-            continue
-        with open(full, "rb") as f:
-            got = f.read()
-        if got != data:
-            faults.append("%s holds %d bytes %r..., expected %d bytes %r..."
-                          % (p, len(got), got[:60], len(data), data[:60]))
-    for p in case.get("absent", []):
-        if os.path.lexists(os.path.join(root, p)):
-            faults.append("%s exists afterwards" % p)
+        return full if os.path.lexists(full) else None
+
+    faults += cases_lib.judge_files(case, before, locate)
     return faults
 
 

@@ -222,6 +222,8 @@ WIDTH = 78  # leaves a margin below the 80 columns of the DOS screen
 DOS_SKIP = {"The native build: DOS notions on Linux", "Layout"}
 # Of these sections only the subsections whose title names DOS are kept.
 DOS_ONLY_SUBSECTIONS = {"Installing"}
+# Subsections for whoever builds and tests the program, not for its users.
+DOS_SKIP_SUBSECTIONS = {"Building", "Testing it"}
 
 PACKAGE_NOTE = ("This package holds the program BIN\\QUENDRAL.EXE, a sample configuration "
                 "file BIN\\QUENDRAL.INI beside it, this text DOC\\QUENDRAL\\README.TXT "
@@ -326,7 +328,8 @@ def make_dostext(readme, version):
             if not any(body) and not dos_only:
                 continue  # a section still to be written
             out += [name.upper(), "-" * len(name), ""] + body
-        elif not skipping and (not dos_only or "DOS" in name):
+        elif (not skipping and name not in DOS_SKIP_SUBSECTIONS
+              and (not dos_only or "DOS" in name)):
             out += [name, "~" * len(name), ""] + text_blocks(blocks)
     while out and not out[-1]:
         out.pop()

@@ -1,9 +1,10 @@
 // The block scan over plain memory, sixteen positions at a time. Its results
 // are those of the generic scan in engine/scan.h: the vector compares only
-// pass over positions at which no pair in use can match, because the first
-// byte (and, for texts of two bytes or more, the second byte) of every
-// OldText in use differs from the source there. Every other position is
-// tried in full, in increasing order, with the pairs from NumUseStr down.
+// pass over positions at which no pair in use can match, because the first,
+// the second or the last byte of every OldText in use differs from the
+// source there (the last byte of a word varies far more than its second).
+// Every other position is tried in full, in increasing order, with the
+// pairs from NumUseStr down.
 #include "engine/scan.h"
 
 namespace {
@@ -31,16 +32,24 @@ struct Leads {
   uint8_t first[kPairCount];
   uint8_t second[kPairCount];    // meaningful where anySecond is 0
   int8_t anySecond[kPairCount];  // -1 for a one-byte text: no second byte to compare
+  uint8_t last[kPairCount];
+  uint8_t lastAt[kPairCount];  // offset of the last byte: length - 1
+  uint8_t longest;             // the largest lastAt, at least 1
 };
 
 uint8_t GatherLeads(const ReplaceTable& table, Leads& leads) {
   uint8_t n = 0;
+  leads.longest = 1;  // the second byte is always loaded
   for (int16_t k = TopPair(table); k >= 0; --k) {
     const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len == 0) continue;
     leads.first[n] = old.bytes[0];
     leads.second[n] = old.len > 1 ? old.bytes[1] : 0;
     leads.anySecond[n] = old.len == 1 ? -1 : 0;
-    if (old.len != 0) ++n;
+    leads.last[n] = old.bytes[old.len - 1];
+    leads.lastAt[n] = static_cast<uint8_t>(old.len - 1);
+    if (leads.lastAt[n] > leads.longest) leads.longest = leads.lastAt[n];
+    ++n;
   }
   return n;
 }
@@ -68,21 +77,27 @@ bool FindWith(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, 
   Bytes16 first[N];
   Bytes16 second[N];
   Mask16 anySecond[N];
+  Bytes16 last[N];
   for (int i = 0; i < N; ++i) {
     first[i] = Bytes16{} + leads.first[i];
     second[i] = Bytes16{} + leads.second[i];
     anySecond[i] = Mask16{} + leads.anySecond[i];
+    last[i] = Bytes16{} + leads.last[i];
   }
   uint16_t p = pos;
-  // Positions p..p+15 need the bytes up to p+16: both loads stay below
-  // chunkLen, and the last positions of the block are tried one by one.
-  while (static_cast<uint32_t>(p) + kLanes + 1 <= chunkLen) {
+  // Positions p..p+15 need the bytes up to p+15+longest: every load stays
+  // below chunkLen, and the last positions of the block are tried one by one.
+  while (static_cast<uint32_t>(p) + kLanes + leads.longest <= chunkLen) {
     Bytes16 here;
     Bytes16 next;
     __builtin_memcpy(&here, src + p, kLanes);
     __builtin_memcpy(&next, src + p + 1, kLanes);
-    Mask16 hit = (here == first[0]) & ((next == second[0]) | anySecond[0]);
-    for (int i = 1; i < N; ++i) hit |= (here == first[i]) & ((next == second[i]) | anySecond[i]);
+    Mask16 hit = Mask16{};
+    for (int i = 0; i < N; ++i) {
+      Bytes16 there;
+      __builtin_memcpy(&there, src + p + leads.lastAt[i], kLanes);
+      hit |= (here == first[i]) & ((next == second[i]) | anySecond[i]) & (there == last[i]);
+    }
     uint64_t half[2];
     __builtin_memcpy(half, &hit, kLanes);
     if ((half[0] | half[1]) != 0) {

@@ -268,6 +268,34 @@ TEST(FindNextMatch, AgreesWithTheRulesOnGeneratedBlocks) {
   EXPECT_GT(matches, 10000) << "the generated blocks should be full of occurrences";
 }
 
+// Long texts, whose last byte lies far from the first: the source is built
+// from pieces of the texts themselves, cut and joined at random, so that
+// texts match, nearly match and meet the block's end.
+TEST(FindNextMatch, AgreesWithTheRulesForLongTexts) {
+  std::mt19937 rng(99);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::pair<std::string, std::string>> pairs(10);
+    for (int k = 0; k < 10; ++k) {
+      int n = pick(6) == 0 ? 200 + pick(56) : 1 + pick(40);
+      for (int i = 0; i < n; ++i) pairs[k].first += "xyz"[pick(3)];
+      pairs[k].second = "N";
+    }
+    std::string src;
+    int len = pick(3) == 0 ? 29999 : pick(2000);
+    while (static_cast<int>(src.size()) < len) {
+      const std::string& t = pairs[pick(10)].first;
+      src += pick(3) == 0 ? t.substr(0, 1 + pick(static_cast<int>(t.size()))) : t;
+      if (pick(4) == 0) src += "xyz"[pick(3)];
+    }
+    src.resize(len);
+    ReplaceTable t = Table(static_cast<uint8_t>(pick(10)), pairs);
+    GuardedBlock block(src);
+    auto want = ReferenceScan(block.data, len, t);
+    ASSERT_EQ(ScanWith(block.data, static_cast<uint16_t>(len), t), want) << "round " << round;
+  }
+}
+
 // Every block length 0..70 with every start position, one pattern family:
 // the vector steps, the tail and the bounds of each text meet everywhere.
 TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {

@@ -97,7 +97,10 @@ void FindLabel(const ShortStr& label, ShortStr& value) {
 
 void LoadConfig() {
   LoadConfigFile();
+  LoadReplaceTable();
+}
 
+void LoadReplaceTable() {
   ShortStr label;
   ShortStr value;
   StrSetZ(label, "NumUseStr");

@@ -23,6 +23,10 @@ void LoadConfig();
 // Quendral.InI and reads its first 4096 bytes into ConfigBuffer. Requires
 // StartDir. A missing file ends the run with status 21.
 void LoadConfigFile();
+// Fills Replacements from ConfigBuffer and ConfigLength, whatever they hold,
+// and the third argument: NumUseStr, then the pairs 0..NumUseStr. A label
+// error ends the run.
+void LoadReplaceTable();
 // The value of `label`'s entry in ConfigBuffer. A label that is missing, or
 // not followed by "=", ends the run with status 22.
 void FindLabel(const ShortStr& label, ShortStr& value);

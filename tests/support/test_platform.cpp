@@ -21,7 +21,36 @@ struct OpenFile {
 std::map<FileHandle, OpenFile> Open;
 FileHandle NextHandle = 5;
 
-std::string Text(const ShortStr& s) { return std::string(reinterpret_cast<const char*>(s.bytes), s.len); }
+std::string Text(const ShortStr& s) {
+  return std::string(reinterpret_cast<const char*>(s.bytes), s.len);
+}
+
+// Two separate block buffers, so that AddressSanitizer sees the end of each.
+uint8_t BlockA[kBlockBufSize];
+uint8_t BlockB[kBlockBufSize];
+
+// Marks the bytes of a block buffer that the last block read did not fill as
+// unreadable under AddressSanitizer: the engine must read no byte at or
+// beyond the block's length. Without the sanitizer these are null and
+// nothing is marked.
+extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size)
+    __attribute__((weak));
+extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size)
+    __attribute__((weak));
+
+void MarkUnread(uint8_t* block, size_t from) {
+  if (__asan_poison_memory_region != nullptr) {
+    __asan_poison_memory_region(block + from, kBlockBufSize - from);
+  }
+}
+
+void MarkReadable(uint8_t* block) {
+  if (__asan_unpoison_memory_region != nullptr) {
+    __asan_unpoison_memory_region(block, kBlockBufSize);
+  }
+}
+
+bool IsBlock(const uint8_t* p) { return p == BlockA || p == BlockB; }
 
 uint16_t WriteOut(const uint8_t* buf, uint16_t count, uint16_t& put) {
   size_t n = count < Machine.outRoom ? count : Machine.outRoom;
@@ -35,6 +64,8 @@ uint16_t WriteOut(const uint8_t* buf, uint16_t count, uint16_t& put) {
 
 void ResetMachine() {
   Machine = TestMachine();
+  MarkReadable(BlockA);
+  MarkReadable(BlockB);
   Open.clear();
   NextHandle = 5;
   PendingIoResult = 0;
@@ -123,7 +154,10 @@ uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& 
 }
 
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
-  return PlatformReadNear(h, buf, count, got);
+  if (IsBlock(buf)) MarkReadable(buf);
+  uint16_t code = PlatformReadNear(h, buf, count, got);
+  if (IsBlock(buf)) MarkUnread(buf, got);
+  return code;
 }
 
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
@@ -150,8 +184,8 @@ bool PlatformSameFile(FileHandle, const ShortStr&, const ShortStr&) { return fal
 bool PlatformAllocBlock(BlockBuf& b) {
   if (Machine.blocksLeft == 0) return false;
   --Machine.blocksLeft;
-  static uint8_t blocks[2][kBlockBufSize];
-  b = blocks[Machine.blocksLeft % 2];
+  b = Machine.blocksLeft % 2 == 1 ? BlockA : BlockB;
+  MarkReadable(b);
   return true;
 }
 

@@ -1,7 +1,9 @@
 // An in-memory machine behind the platform interface, for unit tests and
 // fuzz targets: standard output and the screen are recorded, files live in
 // a map, and the end of the run comes back to the test instead of ending
-// the process.
+// the process. Under AddressSanitizer the bytes of a block buffer past those
+// the last block read delivered are unreadable, so a scan that reads beyond
+// its block is reported.
 #pragma once
 
 #include <stdint.h>

@@ -1,0 +1,170 @@
+// The scan of one block against a plain scan of the rules, for arbitrary
+// blocks of up to 29999 bytes and arbitrary pair tables: the same
+// occurrences at the same positions, and the same output bytes.
+//
+// Input: byte 0 is NumUseStr (mod 16, so values above 9 occur too), byte 1
+// a repeat count, byte 2 the filler of the text bytes past each text's
+// length; then OldText0, NewText0, ..., NewText9, each a length byte and its
+// bytes; the rest, repeated (byte 1) + 1 times and cut to 29999 bytes, is
+// the block.
+//
+// Three ways through the same block, each ending exactly where its
+// allocation or its readable bytes end:
+//  - FindNextMatch over plain memory (the vector path of the native build);
+//  - the generic FindNextMatch over an offset view, as the DOS build has it,
+//    which also stops at any index at or beyond the block's length;
+//  - ReplaceBlocks on the in-memory machine, whose block buffer is
+//    unreadable past the bytes read: its report lines and the destination.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "engine/engine.h"
+#include "engine/scan.h"
+#include "errors/ioresult.h"
+#include "errors/stdout.h"
+#include "reference.h"
+#include "run/files.h"
+#include "test_platform.h"
+
+namespace {
+
+constexpr size_t kBlockSize = 29999;
+
+struct OffsetView {
+  const uint8_t* p;
+  uint16_t len;
+  uint8_t operator[](uint16_t i) const {
+    if (i >= len) ref::Fail("generic scan read at or beyond the block's length", std::to_string(i));
+    return p[i];
+  }
+};
+
+// Every occurrence repeated FindNextMatch calls find, and the output they
+// make: the bytes between occurrences and each occurrence's NewText.
+template <typename Bytes>
+void ScanWith(const Bytes& src, const uint8_t* bytes, uint16_t len, const ReplaceTable& table,
+              std::vector<ref::Occurrence>& found, std::string& out) {
+  found.clear();
+  out.clear();
+  uint16_t pos = 0;
+  uint16_t inPos = 0;
+  uint8_t pair = 0xEE;
+  while (FindNextMatch(src, len, table, pos, pair)) {
+    if (pos >= len || pair > 9 || pair > TopPair(table))
+      ref::Fail("FindNextMatch result out of range");
+    const ReplacePair& p = table.Pairs[pair];
+    found.push_back({pos, pair});
+    out.append(reinterpret_cast<const char*>(bytes + inPos), pos - inPos);
+    out.append(reinterpret_cast<const char*>(p.NewText.bytes), p.NewText.len);
+    pos = static_cast<uint16_t>(pos + p.OldText.len);
+    inPos = pos;
+  }
+  if (pos != len) ref::Fail("FindNextMatch without a match leaves the position short of the end");
+  out.append(reinterpret_cast<const char*>(bytes + inPos), len - inPos);
+}
+
+std::string Positions(const std::vector<ref::Occurrence>& v) {
+  std::string s;
+  for (const auto& o : v) s += std::to_string(o.pos) + ":" + std::to_string(o.pair) + " ";
+  return s;
+}
+
+void Compare(const char* way, const std::vector<ref::Occurrence>& want, const std::string& wantOut,
+             const std::vector<ref::Occurrence>& got, const std::string& gotOut) {
+  if (got != want)
+    ref::Fail(way, "occurrences " + Positions(got) + "| expected " + Positions(want));
+  if (gotOut != wantOut) ref::Fail(way, "output differs");
+}
+
+std::string ReportLines(const std::vector<ref::Occurrence>& found) {
+  if (found.empty()) return "    > String not found in Buffer.\r\n";
+  std::string s;
+  char line[128];
+  for (const auto& o : found) {
+    snprintf(line, sizeof line,
+             "    > String InIOldStr%d found in file: \"IN.TXT\" at position: 0x%X\r\n", o.pair,
+             o.pos);
+    s += line;
+  }
+  return s;
+}
+
+void CheckEngine(const std::string& block, const ReplaceTable& table,
+                 const std::vector<ref::Occurrence>& want, const std::string& wantOut) {
+  ResetMachine();
+  StrClear(SrcDirReached);
+  StrClear(DestDirReached);
+  Machine.files["IN.TXT"] = block;
+  NoteIo(PlatformOpenRead(ref::Short("IN.TXT"), SourceFile));
+  StrSetZ(SrcName, "IN.TXT");
+  NoteIo(PlatformCreate(ref::Short("OUT.TXT"), DestFile));
+  if (TakeIoResult() != 0) ref::Fail("machine files");
+  FileSize = static_cast<int32_t>(block.size());
+  if (!PlatformAllocBlock(SourceBuffer) || !PlatformAllocBlock(OutputBuffer))
+    ref::Fail("machine blocks");
+  Replacements = table;
+  if (EndsRun([] { ReplaceBlocks(); }))
+    ref::Fail("ReplaceBlocks ended the run", std::to_string(Machine.status));
+  OutFlush();
+  if (Machine.out != ReportLines(want)) ref::Fail("ReplaceBlocks report lines");
+  if (Machine.files["OUT.TXT"] != wantOut) {
+    ref::Fail("ReplaceBlocks destination", std::to_string(Machine.files["OUT.TXT"].size()) +
+                                               " bytes, expected " +
+                                               std::to_string(wantOut.size()));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  size_t at = 0;
+  ReplaceTable table;
+  table.NumUseStr = data[at++] % 16;
+  size_t copies = static_cast<size_t>(data[at++]) + 1;
+  uint8_t filler = data[at++];
+  ref::Pair pairs[kPairCount];
+  for (int k = 0; k < kPairCount; ++k) {
+    ShortStr* texts[2] = {&table.Pairs[k].OldText, &table.Pairs[k].NewText};
+    std::string* plain[2] = {&pairs[k].oldText, &pairs[k].newText};
+    for (int i = 0; i < 2; ++i) {
+      size_t n = at < size ? data[at++] : 0;
+      if (n > size - at) n = size - at;
+      memset(texts[i], filler, sizeof(ShortStr));
+      texts[i]->len = static_cast<uint8_t>(n);
+      memcpy(texts[i]->bytes, data + at, n);
+      plain[i]->assign(reinterpret_cast<const char*>(data + at), n);
+      at += n;
+    }
+  }
+  std::string body(reinterpret_cast<const char*>(data + at), size - at);
+  std::string block;
+  for (size_t c = 0; c < copies && block.size() < kBlockSize && !body.empty(); ++c) block += body;
+  if (block.size() > kBlockSize) block.resize(kBlockSize);
+  uint16_t len = static_cast<uint16_t>(block.size());
+
+  std::vector<ref::Occurrence> want;
+  std::string wantOut;
+  ref::ScanBlock(block, pairs, table.NumUseStr, want, wantOut);
+
+  // The block is the last bytes of its allocation.
+  uint8_t* heap = new uint8_t[block.size()];
+  memcpy(heap, block.data(), block.size());
+  std::vector<ref::Occurrence> got;
+  std::string gotOut;
+  const uint8_t* plainMemory = heap;
+  ScanWith(plainMemory, heap, len, table, got, gotOut);
+  Compare("vector scan", want, wantOut, got, gotOut);
+  ScanWith(OffsetView{heap, len}, heap, len, table, got, gotOut);
+  Compare("generic scan", want, wantOut, got, gotOut);
+  delete[] heap;
+
+  CheckEngine(block, table, want, wantOut);
+  return 0;
+}

@@ -69,12 +69,12 @@ def expand_stdout(text):
     return bytes(out)
 
 
-def generate(spec):
+def generate(recipe):
     """A generated file: `size` bytes repeating `fill`, then each `put`."""
-    size = spec["size"]
-    fill = to_bytes(spec.get("fill", "x")) or b"x"
+    size = recipe["size"]
+    fill = to_bytes(recipe.get("fill", "x")) or b"x"
     data = bytearray((fill * (size // len(fill) + 1))[:size])
-    for offset, text in spec.get("put", []):
+    for offset, text in recipe.get("put", []):
         chunk = to_bytes(text)
         data[offset:offset + len(chunk)] = chunk
     return bytes(data)
@@ -102,8 +102,8 @@ def runs_on(case, platform):
 def before_files(case):
     """Every file of the case before the run, path -> bytes."""
     files = {p: to_bytes(c) for p, c in case.get("files", {}).items()}
-    for p, spec in case.get("gen", {}).items():
-        files[p] = generate(spec)
+    for p, recipe in case.get("gen", {}).items():
+        files[p] = generate(recipe)
     return files
 
 

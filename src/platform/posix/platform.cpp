@@ -31,7 +31,10 @@ struct sigaction SavedPipe;
 
 constexpr uint16_t kFileNotOpen = 103;
 constexpr uint16_t kBadDrive = 15;
-constexpr size_t kDirPathLimit = 127;
+// DOS passes at most 127 bytes of a path to its change of directory; a host
+// path may be as long as the whole string, or the start directory of a deep
+// tree could not be made current again.
+constexpr size_t kDirPathLimit = kShortStrCap;
 
 void OnInterrupt(int) { BreakSeen = 1; }
 

@@ -219,7 +219,7 @@ def make_man(readme, template, version, date):
 WIDTH = 78  # leaves a margin below the 80 columns of the DOS screen
 
 # Sections that concern only the native Linux build or the source tree.
-DOS_SKIP = {"The native build: DOS notions on Linux", "Fuzzing", "Layout"}
+DOS_SKIP = {"The native build: DOS notions on Linux", "Fuzzing", "Speed and memory", "Layout"}
 # Of these sections only the subsections whose title names DOS are kept.
 DOS_ONLY_SUBSECTIONS = {"Installing"}
 # Subsections for whoever builds and tests the program, not for its users.

@@ -193,19 +193,12 @@ def main():
         print("ok   MZ headers of %s and %s" % (os.path.basename(opts.exe),
                                                  os.path.basename(opts.runner)))
 
-    chosen = []
-    skipped = 0
-    for case in cases_lib.load_cases(opts.files):
-        if opts.case and case["name"] not in opts.case:
-            continue
-        if not cases_lib.runs_on(case, "dos"):
-            skipped += 1
-            continue
+    chosen, skipped = cases_lib.select_cases(opts.files, opts.case, "dos")
+    for case in chosen:
         for key in NATIVE_ONLY_KEYS:
             if key in case:
                 raise SystemExit("%s: %r is native-only; mark the case posix-only"
                                  % (case["name"], key))
-        chosen.append(case)
     if len(chosen) > 999:
         raise SystemExit("run_dos_e2e.py: more than 999 cases")
 

@@ -94,6 +94,21 @@ def load_cases(paths):
     return cases
 
 
+def select_cases(paths, names, platform):
+    """The cases of the files that run on `platform` (only those named, when
+    names are given), and how many were skipped as another platform's."""
+    chosen = []
+    skipped = 0
+    for case in load_cases(paths):
+        if names and case["name"] not in names:
+            continue
+        if runs_on(case, platform):
+            chosen.append(case)
+        else:
+            skipped += 1
+    return chosen, skipped
+
+
 def runs_on(case, platform):
     only = case.get("only")
     return not only or platform in only

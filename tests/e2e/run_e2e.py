@@ -170,13 +170,9 @@ def main():
     ap.add_argument("files", nargs="+")
     opts = ap.parse_args()
     exe = os.path.abspath(opts.exe)
-    passed = failed = skipped = 0
-    for case in cases_lib.load_cases(opts.files):
-        if opts.case and case["name"] not in opts.case:
-            continue
-        if not cases_lib.runs_on(case, "posix"):
-            skipped += 1
-            continue
+    passed = failed = 0
+    cases, skipped = cases_lib.select_cases(opts.files, opts.case, "posix")
+    for case in cases:
         faults = run_case(case, exe)
         if faults:
             failed += 1

@@ -29,7 +29,7 @@
 #include "errors/ioresult.h"
 #include "errors/stdout.h"
 #include "reference.h"
-#include "run/files.h"
+#include "files/files.h"
 #include "test_platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "errors/locations.h"
 #include "errors/stdout.h"
 #include "platform/platform.h"
-#include "run/files.h"
+#include "files/files.h"
 
 ReplaceTable Replacements;
 uint8_t ConfigBuffer[kConfigWindow];

@@ -7,7 +7,7 @@
 #include "errors/locations.h"
 #include "errors/stdout.h"
 #include "platform/platform.h"
-#include "run/files.h"
+#include "files/files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "errors/ioresult.h"
 #include "errors/locations.h"
 #include "errors/stdout.h"
-#include "run/files.h"
+#include "files/files.h"
 
 void HexStr(int32_t value, ShortStr& out) {
   static const char kDigits[] = "0123456789ABCDEF";

@@ -2,7 +2,7 @@
 
 #include "errors/fatal.h"
 #include "errors/ioresult.h"
-#include "run/files.h"
+#include "files/files.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "errors/stdout.h"
 #include "platform/platform.h"
 
-uint16_t PendingIoResult = 0;
 uint16_t ErrCode = 0;
 
 namespace {
@@ -37,16 +36,6 @@ void ConsoleHex4(uint16_t v) {
 }
 
 }  // namespace
-
-void NoteIo(uint16_t code) {
-  if (code != 0) PendingIoResult = code;
-}
-
-uint16_t TakeIoResult() {
-  uint16_t code = PendingIoResult;
-  PendingIoResult = 0;
-  return code;
-}
 
 void IoAbortCheck(RunLocation where) {
   if (PendingIoResult != 0) RuntimeErrorExit(PendingIoResult, where);

@@ -1,24 +1,18 @@
-// The pending I/O result, the checks that follow I/O steps, and the common
-// end of every run.
+// The checks that follow I/O steps, and the common end of every run.
 #pragma once
 
 #include <stdint.h>
+
+#include "files/pending.h"
 
 // A location in the run-time error line: segment in the high word, offset in
 // the low word. Every abort-on-failure step has its own (errors/locations.h).
 using RunLocation = uint32_t;
 
-// 0 when nothing is pending. A failing operation stores its code, replacing
-// what was pending; a successful one leaves it unchanged.
-extern uint16_t PendingIoResult;
 // The last I/O result taken by CheckIo or by the configuration search; its
 // low 8 bits are FatalError's exit status.
 extern uint16_t ErrCode;
 
-// Stores `code` as pending when it is not 0. Every platform result goes here.
-void NoteIo(uint16_t code);
-// Returns the pending code and clears it.
-uint16_t TakeIoResult();
 // Follows every abort-on-failure step: returns only when nothing is pending.
 void IoAbortCheck(RunLocation where);
 // Ends the run with "Runtime error " ... on standard output, status code mod 256.

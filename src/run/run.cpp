@@ -7,22 +7,9 @@
 #include "errors/ioresult.h"
 #include "errors/locations.h"
 #include "errors/stdout.h"
+#include "files/files.h"
 #include "platform/platform.h"
-#include "run/files.h"
 #include "run/splitarg.h"
-
-ShortStr StartDir;
-ShortStr SrcDir;
-ShortStr DestDir;
-ShortStr SrcDirReached;
-ShortStr DestDirReached;
-ShortStr SrcName;
-ShortStr DestName;
-int32_t FileSize = 0;
-FileHandle SourceFile = kNoFile;
-FileHandle DestFile = kNoFile;
-BlockBuf SourceBuffer;
-BlockBuf OutputBuffer;
 
 namespace {
 
@@ -32,10 +19,6 @@ constexpr uint8_t kStatusSelfCopy = 23;
 constexpr uint8_t kStatusTooLarge = 24;
 
 constexpr uint32_t kLargestSource = 0x7FFFFFFF;
-
-// The size of the file last opened by OpenForRead, before it is narrowed
-// into FileSize.
-uint32_t OpenedSize = 0;
 
 // One line on standard output as one statement, abort-on-failure.
 void Line(const char* z, RunLocation where) {
@@ -103,19 +86,6 @@ void RecordReached(const ShortStr& dir, ShortStr& reached) {
 }
 
 }  // namespace
-
-void OpenForRead(const ShortStr& name) {
-  StrAssign(SrcName, name, kFileNameCap);
-  NoteIo(PlatformOpenRead(SrcName, SourceFile));
-  OpenedSize = 0;
-  NoteIo(PlatformFileSize(SourceFile, OpenedSize));
-  FileSize = static_cast<int32_t>(OpenedSize);
-}
-
-void OpenForWrite(const ShortStr& name) {
-  StrAssign(DestName, name, kFileNameCap);
-  NoteIo(PlatformCreate(DestName, DestFile));
-}
 
 void SetupRun() {
   WriteBanner();

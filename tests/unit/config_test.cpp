@@ -13,7 +13,7 @@
 #include "config/numbers.h"
 #include "config/pathlist.h"
 #include "errors/ioresult.h"
-#include "run/files.h"
+#include "files/files.h"
 #include "test_platform.h"
 
 namespace {

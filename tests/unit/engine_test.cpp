@@ -19,7 +19,7 @@
 #include "engine/scan.h"
 #include "errors/ioresult.h"
 #include "errors/stdout.h"
-#include "run/files.h"
+#include "files/files.h"
 #include "test_platform.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "errors/ioresult.h"
 #include "errors/locations.h"
 #include "errors/stdout.h"
-#include "run/files.h"
+#include "files/files.h"
 #include "test_platform.h"
 
 namespace {

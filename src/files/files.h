@@ -1,4 +1,5 @@
-// The run's file and directory state, owned by run control and read by the
+// The run's file and directory state: set by run control and by the
+// configuration search through the two opening operations, read by the
 // engine (block loop, report line), the configuration search and the I/O
 // messages.
 #pragma once
@@ -26,9 +27,14 @@ extern FileHandle DestFile;
 extern BlockBuf SourceBuffer;
 extern BlockBuf OutputBuffer;
 
+// The size of the file last opened by OpenForRead as the platform gave it,
+// before it is narrowed into FileSize; 0xFFFFFFFF for anything larger.
+extern uint32_t OpenedSize;
+
 // Opens `name` in the current directory for reading; sets SrcName,
-// SourceFile and FileSize. A reported step: a failed open leaves 103.
+// SourceFile and FileSize. A reported step: a failed open leaves 103
+// pending.
 void OpenForRead(const ShortStr& name);
 // Creates `name` in the current directory; sets DestName and DestFile.
-// A reported step.
+// A reported step: a failed create leaves the platform's code pending.
 void OpenForWrite(const ShortStr& name);

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Fails when an #include "..." under src/ points up the stack of layers.
+
+The layers, from the bottom: common (shared types), platform (the contract
+and its ports), files (the run's file state and the pending I/O result),
+errors, config, engine, run. A file may include headers of its own layer and
+of the layers below it. A port folder of platform/ includes nothing of the
+core but common/ and the contract; a bare "name.h" is a header of the
+including file's own folder (or, for the contract, of its port folders).
+"""
+import pathlib
+import re
+import sys
+
+LAYERS = ["common", "platform", "files", "errors", "config", "engine", "run"]
+RANK = {name: i for i, name in enumerate(LAYERS)}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(rel):
+    return rel.parts[0]
+
+
+def main():
+    # A tree other than the project's own src/ may be named (the checker's test).
+    if len(sys.argv) > 1:
+        root = pathlib.Path(sys.argv[1]).resolve()
+    else:
+        root = pathlib.Path(__file__).resolve().parent.parent / "src"
+    faults = []
+    checked = 0
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".h", ".cpp", ".inc", ".S"):
+            continue
+        rel = path.relative_to(root)
+        own = layer_of(rel)
+        if own not in RANK:
+            faults.append(f"src/{rel}: folder {own}/ has no place in the layers")
+            continue
+        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            checked += 1
+            target = pathlib.PurePosixPath(m.group(1))
+            if len(target.parts) == 1:
+                # Beside it, or (the contract's port header) in each port
+                # folder of its own layer.
+                beside = (path.parent / target).exists()
+                in_ports = any((d / target).exists() for d in (root / own).iterdir() if d.is_dir())
+                if not beside and not in_ports:
+                    faults.append(f"src/{rel}:{number}: {target} is not beside it")
+                continue
+            to = target.parts[0]
+            if to not in RANK:
+                faults.append(f"src/{rel}:{number}: {target} is in no layer")
+            elif RANK[to] > RANK[own]:
+                faults.append(f"src/{rel}:{number}: {own}/ includes {target}, a layer above it")
+    for fault in faults:
+        print(fault)
+    print(f"layers: {checked} includes checked, {len(faults)} pointing up or astray")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

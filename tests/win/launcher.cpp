@@ -1,0 +1,231 @@
+// LAUNCH.EXE: starts QUENDRAL.EXE once for each case of a list, inside one
+// Wine process, so that every case gets exactly its own environment block,
+// command line, start directory and standard handles.
+//
+// The list (see run_win_e2e.py) holds records of lines:
+//   case TAG         results go to OUTDIR\TAG.OUT (standard output),
+//                    TAG.ERR (standard error, the screen) and TAG.RES
+//   out OUTDIR       where the results go (once, before the first case)
+//   dir PATH         the start directory
+//   exe PATH         the program
+//   tail TEXT        the command line after the program's name; "<<short:NAME>>"
+//                    in it becomes the short 8.3 name of the file NAME of the
+//                    start directory
+//   env NAME=VALUE   one entry of the environment block, in this order
+//   run              starts the case
+// TAG.RES holds "status N", or "setup REASON" when the case could not be
+// started.
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD kListCap = 1 << 20;
+constexpr DWORD kTextCap = 32768;
+
+char List[kListCap + 1];
+char OutDir[MAX_PATH];
+
+struct Case {
+  char tag[16];
+  char dir[MAX_PATH];
+  char exe[MAX_PATH];
+  char tail[kTextCap];
+  char env[kTextCap];
+  DWORD envLen;
+  char reason[512];
+};
+Case Current;
+
+size_t Len(const char* z) { return __builtin_strlen(z); }
+
+void Copy(char* dst, size_t cap, const char* src, size_t n) {
+  if (n >= cap) n = cap - 1;
+  __builtin_memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+void Append(char* dst, size_t cap, const char* src, size_t n) {
+  size_t have = Len(dst);
+  Copy(dst + have, cap - have, src, n);
+}
+
+void AppendZ(char* dst, size_t cap, const char* src) { Append(dst, cap, src, Len(src)); }
+
+bool Begins(const char* line, size_t n, const char* word) {
+  size_t w = Len(word);
+  return n >= w && __builtin_memcmp(line, word, w) == 0;
+}
+
+void ResultPath(const char* ext, char* out) {
+  out[0] = '\0';
+  AppendZ(out, MAX_PATH, OutDir);
+  AppendZ(out, MAX_PATH, "\\");
+  AppendZ(out, MAX_PATH, Current.tag);
+  AppendZ(out, MAX_PATH, ext);
+}
+
+void WriteResult(const char* text) {
+  char path[MAX_PATH];
+  ResultPath(".RES", path);
+  HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) return;
+  DWORD done = 0;
+  WriteFile(f, text, static_cast<DWORD>(Len(text)), &done, nullptr);
+  WriteFile(f, "\r\n", 2, &done, nullptr);
+  CloseHandle(f);
+}
+
+// "<<short:NAME>>" becomes the short name of NAME in the start directory.
+bool ExpandShortNames(char* tail) {
+  static char out[kTextCap];
+  out[0] = '\0';
+  const char* p = tail;
+  for (;;) {
+    const char* at = __builtin_strstr(p, "<<short:");
+    if (at == nullptr) break;
+    const char* end = __builtin_strstr(at, ">>");
+    if (end == nullptr) break;
+    Append(out, kTextCap, p, at - p);
+    char name[MAX_PATH];
+    Copy(name, MAX_PATH, at + 8, end - (at + 8));
+    char full[MAX_PATH] = "";
+    AppendZ(full, MAX_PATH, Current.dir);
+    AppendZ(full, MAX_PATH, "\\");
+    AppendZ(full, MAX_PATH, name);
+    char shortPath[MAX_PATH];
+    DWORD n = GetShortPathNameA(full, shortPath, MAX_PATH);
+    const char* last = shortPath;
+    for (const char* q = shortPath; *q != '\0'; ++q) {
+      if (*q == '\\') last = q + 1;
+    }
+    if (n == 0 || n >= MAX_PATH || lstrcmpiA(last, name) == 0) {
+      Copy(Current.reason, sizeof Current.reason, "no short name for ", 18);
+      AppendZ(Current.reason, sizeof Current.reason, name);
+      return false;
+    }
+    AppendZ(out, kTextCap, last);
+    p = end + 2;
+  }
+  AppendZ(out, kTextCap, p);
+  Copy(tail, kTextCap, out, Len(out));
+  return true;
+}
+
+HANDLE Inheritable(const char* path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void RunCase() {
+  if (!ExpandShortNames(Current.tail)) {
+    char text[600] = "setup ";
+    AppendZ(text, sizeof text, Current.reason);
+    WriteResult(text);
+    return;
+  }
+  static char commandLine[kTextCap + MAX_PATH + 2];
+  commandLine[0] = '\0';
+  AppendZ(commandLine, sizeof commandLine, Current.exe);
+  AppendZ(commandLine, sizeof commandLine, Current.tail);
+  // The block ends with an empty entry; an empty block is two NULs.
+  Current.env[Current.envLen] = '\0';
+  Current.env[Current.envLen + 1] = '\0';
+
+  char outPath[MAX_PATH];
+  char errPath[MAX_PATH];
+  ResultPath(".OUT", outPath);
+  ResultPath(".ERR", errPath);
+  HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  STARTUPINFOA si;
+  __builtin_memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi;
+  BOOL started = CreateProcessA(Current.exe, commandLine, nullptr, nullptr, TRUE, 0, Current.env,
+                                Current.dir, &si, &pi);
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  char text[64];
+  if (!started) {
+    wsprintfA(text, "setup CreateProcess failed with %lu", GetLastError());
+    WriteResult(text);
+    return;
+  }
+  DWORD status = 0;
+  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 999);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    WriteResult("setup did not end within 60 s");
+  } else {
+    GetExitCodeProcess(pi.hProcess, &status);
+    wsprintfA(text, "status %lu", status);
+    WriteResult(text);
+  }
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
+void Line(const char* line, size_t n) {
+  if (Begins(line, n, "case ")) {
+    __builtin_memset(&Current, 0, sizeof Current);
+    Copy(Current.tag, sizeof Current.tag, line + 5, n - 5);
+  } else if (Begins(line, n, "out ")) {
+    Copy(OutDir, sizeof OutDir, line + 4, n - 4);
+  } else if (Begins(line, n, "dir ")) {
+    Copy(Current.dir, sizeof Current.dir, line + 4, n - 4);
+  } else if (Begins(line, n, "exe ")) {
+    Copy(Current.exe, sizeof Current.exe, line + 4, n - 4);
+  } else if (Begins(line, n, "tail ")) {
+    // The tail keeps its leading blank: Windows separates the name so.
+    Copy(Current.tail, sizeof Current.tail, line + 4, n - 4);
+  } else if (Begins(line, n, "env ")) {
+    size_t len = n - 4;
+    if (Current.envLen + len + 2 < kTextCap) {
+      __builtin_memcpy(Current.env + Current.envLen, line + 4, len);
+      Current.envLen += static_cast<DWORD>(len);
+      Current.env[Current.envLen++] = '\0';
+    }
+  } else if (Begins(line, n, "run")) {
+    RunCase();
+  }
+}
+
+}  // namespace
+
+int main() {
+  // The list's name is the command line after the program's own name.
+  const char* p = GetCommandLineA();
+  if (*p == '"') {
+    ++p;
+    while (*p != '\0' && *p != '"') ++p;
+    if (*p == '"') ++p;
+  } else {
+    while (*p != '\0' && *p != ' ') ++p;
+  }
+  while (*p == ' ') ++p;
+  HANDLE f = CreateFileA(p, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return 2;
+  DWORD got = 0;
+  ReadFile(f, List, kListCap, &got, nullptr);
+  CloseHandle(f);
+  List[got] = '\0';
+  // Records are lines ended by CR LF; a line may hold any other byte.
+  char* line = List;
+  for (DWORD i = 0; i + 1 < got; ++i) {
+    if (List[i] == '\r' && List[i + 1] == '\n') {
+      Line(line, static_cast<size_t>(List + i - line));
+      line = List + i + 2;
+      ++i;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end case table against a Windows build, QUENDRAL.EXE,
+under Wine, in one Wine process.
+
+Every case that runs on Windows gets a directory of its own below the test
+drive (D:\\W64\\E001, ...; `{root}` in a case is that directory's Windows
+path), its environment as the whole environment block, its start directory
+and its command line. LAUNCH.EXE starts the cases one after the other with
+standard input from NUL and standard output and standard error (the
+screen) redirected to files, and records each exit status. The cases are
+then judged as the other runners judge them: standard output's bytes, the
+screen's rows, the exit status and the files afterwards.
+
+Set-ups only Windows has, under the case's "win" key: "hardlinks" and
+"symlinks" ({"link": "target"}, made on the host before the run). In
+`args`, "{short:NAME}" is the short 8.3 name that Windows gives the file
+NAME of the start directory; where there is none, the case is skipped with
+its reason.
+
+Usage: run_win_e2e.py --exe build/win64/QUENDRAL.EXE --launcher build/win64/LAUNCH.EXE
+                      --prefix DIR --drive DIR --folder W64 [--case NAME] cases/*.json
+Exit status 77: the Wine loader for this build is missing (the reason is
+printed).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "dos"))
+import cases_lib  # noqa: E402
+import run_dos_e2e  # noqa: E402
+import run_e2e  # noqa: E402
+import wine_env  # noqa: E402
+
+SKIPPED = 77
+COLUMNS = 80
+# Keys of a case that only the native or the DOS runner can set up.
+OTHER_KEYS = ("harness", "argv", "dos")
+
+
+def win_text(text, case_dir):
+    """A case string as the launcher takes it: `{root}` is the case's
+    directory, and "{short:NAME}" the launcher's "<<short:NAME>>"."""
+    text = re.sub(r"\{short:([^{}]*)\}", r"<<short:\1>>", text)
+    return text.replace("{root}", case_dir).replace("{sep}", ";")
+
+
+def list_record(case, tag, case_dir, program):
+    start = case_dir
+    if case.get("cwd"):
+        start += "\\" + case["cwd"].replace("/", "\\")
+    lines = ["case " + tag, "dir " + start, "exe " + program]
+    args = win_text(case.get("args", ""), case_dir)
+    if args:
+        lines.append("tail " + args)
+    for name, value in case.get("env", {}).items():
+        lines.append("env %s=%s" % (name, win_text(value, case_dir)))
+    lines.append("run")
+    for line in lines:
+        if "\r" in line or "\n" in line:
+            raise ValueError("%s: a line end inside %r" % (case["name"], line))
+    return "".join(line + "\r\n" for line in lines)
+
+
+def screen_rows(line):
+    """The screen's rows as the Windows build writes them to standard error:
+    the cells up to the last one written, 80 to a row, each row ended by
+    CR LF."""
+    if line is None:
+        return b""
+    data = cases_lib.to_bytes(line)
+    return b"".join(data[i:i + COLUMNS] + b"\r\n" for i in range(0, len(data), COLUMNS))
+
+
+def stage(case, host_dir):
+    before = run_e2e.make_tree(case, host_dir)
+    win = case.get("win", {})
+    for link, target in win.get("hardlinks", {}).items():
+        os.link(os.path.join(host_dir, target), os.path.join(host_dir, link))
+    for link, target in win.get("symlinks", {}).items():
+        os.symlink(target, os.path.join(host_dir, link))
+    return before
+
+
+def judge(case, before, host_dir, result, got_stdout, got_screen):
+    if "setup" in result:
+        return ["the launcher could not start the case: " + result["setup"]]
+    faults = []
+    status = int(result["status"])
+    if status != case["status"]:
+        faults.append("status %d, expected %d" % (status, case["status"]))
+    want = cases_lib.expand_stdout(case.get("stdout", ""))
+    if got_stdout != want:
+        faults.append("standard output differs:\n      got      %r\n      expected %r"
+                      % (got_stdout, want))
+    want_screen = screen_rows(case.get("screen"))
+    if got_screen != want_screen:
+        faults.append("screen differs:\n      got      %r\n      expected %r"
+                      % (got_screen, want_screen))
+    faults += cases_lib.judge_files(case, before,
+                                    lambda p: run_dos_e2e.find_host(host_dir, p))
+    return faults
+
+
+def read_bytes(path):
+    if not os.path.isfile(path):
+        return b""
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--launcher", required=True)
+    ap.add_argument("--prefix", required=True)
+    ap.add_argument("--drive", required=True, help="the host folder of drive D:")
+    ap.add_argument("--folder", required=True, help="this run's folder on drive D:")
+    ap.add_argument("--case", action="append")
+    ap.add_argument("files", nargs="+")
+    opts = ap.parse_args()
+    prefix = os.path.abspath(opts.prefix)
+    if not os.path.isdir(os.path.join(prefix, "dosdevices")):
+        raise SystemExit("run_win_e2e.py: no Wine prefix at %s (the win_prefix test makes it)"
+                         % prefix)
+
+    chosen, skipped = cases_lib.select_cases(opts.files, opts.case, "win")
+    for case in chosen:
+        for key in OTHER_KEYS:
+            if key in case:
+                raise SystemExit("%s: %r is another platform's set-up; mark the case for it"
+                                 % (case["name"], key))
+
+    folder = os.path.join(opts.drive, opts.folder)
+    win_folder = "%s\\%s" % (wine_env.DRIVE, opts.folder)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "OUT"))
+    shutil.copy(opts.exe, os.path.join(folder, "QUENDRAL.EXE"))
+    shutil.copy(opts.launcher, os.path.join(folder, "LAUNCH.EXE"))
+    launcher = win_folder + "\\LAUNCH.EXE"
+    missing = wine_env.loader_missing(prefix, launcher)
+    if missing:
+        print("SKIP every case: " + missing)
+        return SKIPPED
+
+    staged = []
+    records = ["out %s\\OUT\r\n" % win_folder]
+    for i, case in enumerate(chosen, 1):
+        tag = "E%03d" % i
+        host_dir = os.path.join(folder, tag)
+        os.makedirs(host_dir)
+        staged.append((case, tag, host_dir, stage(case, host_dir)))
+        records.append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
+                                   win_folder + "\\QUENDRAL.EXE"))
+    with open(os.path.join(folder, "CASES.LST"), "w", encoding="latin-1", newline="") as f:
+        f.write("".join(records))
+    try:
+        session = wine_env.run(prefix, launcher, [win_folder + "\\CASES.LST"], 600)
+        session_status = session.returncode
+    except subprocess.TimeoutExpired:
+        session_status = 124
+    if session_status != 0:
+        print("FAIL the launcher ended with status %d (124: it hung)" % session_status)
+
+    passed = failed = 0
+    out_dir = os.path.join(folder, "OUT")
+    for case, tag, host_dir, before in staged:
+        res = os.path.join(out_dir, tag + ".RES")
+        if not os.path.isfile(res):
+            faults = ["no result: the launcher did not reach the case"]
+        else:
+            result = run_dos_e2e.read_result(res)
+            if result.get("setup", "").startswith("no short name"):
+                skipped += 1
+                print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))
+                continue
+            faults = judge(case, before, host_dir, result,
+                           read_bytes(os.path.join(out_dir, tag + ".OUT")),
+                           read_bytes(os.path.join(out_dir, tag + ".ERR")))
+        if faults:
+            failed += 1
+            print("FAIL %s (%s, %s)" % (case["name"], case["_file"], tag))
+            for f in faults:
+                print("    " + f)
+        else:
+            passed += 1
+            print("ok   %s" % case["name"])
+    print("e2e %s: %d passed, %d failed, %d skipped" % (opts.folder, passed, failed, skipped))
+    return 1 if failed or session_status != 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -11,11 +11,13 @@ screen) redirected to files, and records each exit status. The cases are
 then judged as the other runners judge them: standard output's bytes, the
 screen's rows, the exit status and the files afterwards.
 
-Set-ups only Windows has, under the case's "win" key: "hardlinks" and
-"symlinks" ({"link": "target"}, made on the host before the run). In
-`args`, "{short:NAME}" is the short 8.3 name that Windows gives the file
-NAME of the start directory; where there is none, the case is skipped with
-its reason.
+Set-ups only Windows has: the case's "win" key may hold "hardlinks"
+({"link": "target"}, made on the host before the run), and of the native
+set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
+follows). In `args`, "{short:NAME}" is the short 8.3 name that Windows gives
+the file NAME of the start directory (where there is none, the case is
+skipped with its reason), and "{root_on:E}" is the case's directory reached
+through drive E:, a second drive letter for the same folder.
 
 Usage: run_win_e2e.py --exe build/win64/QUENDRAL.EXE --launcher build/win64/LAUNCH.EXE
                       --prefix DIR --drive DIR --folder W64 [--case NAME] cases/*.json
@@ -40,14 +42,17 @@ import wine_env  # noqa: E402
 
 SKIPPED = 77
 COLUMNS = 80
-# Keys of a case that only the native or the DOS runner can set up.
-OTHER_KEYS = ("harness", "argv", "dos")
+# Keys of a case that only the native or the DOS runner can set up, and the
+# native set-ups that work under Wine too.
+OTHER_KEYS = ("argv", "dos")
+SHARED_HARNESS = ("symlinks",)
 
 
 def win_text(text, case_dir):
     """A case string as the launcher takes it: `{root}` is the case's
     directory, and "{short:NAME}" the launcher's "<<short:NAME>>"."""
     text = re.sub(r"\{short:([^{}]*)\}", r"<<short:\1>>", text)
+    text = text.replace("{root_on:E}", wine_env.SECOND_DRIVE + case_dir[2:])
     return text.replace("{root}", case_dir).replace("{sep}", ";")
 
 
@@ -80,11 +85,8 @@ def screen_rows(line):
 
 def stage(case, host_dir):
     before = run_e2e.make_tree(case, host_dir)
-    win = case.get("win", {})
-    for link, target in win.get("hardlinks", {}).items():
+    for link, target in case.get("win", {}).get("hardlinks", {}).items():
         os.link(os.path.join(host_dir, target), os.path.join(host_dir, link))
-    for link, target in win.get("symlinks", {}).items():
-        os.symlink(target, os.path.join(host_dir, link))
     return before
 
 
@@ -135,6 +137,10 @@ def main():
         for key in OTHER_KEYS:
             if key in case:
                 raise SystemExit("%s: %r is another platform's set-up; mark the case for it"
+                                 % (case["name"], key))
+        for key in case.get("harness", {}):
+            if key not in SHARED_HARNESS:
+                raise SystemExit("%s: harness %r is native-only; mark the case for it"
                                  % (case["name"], key))
 
     folder = os.path.join(opts.drive, opts.folder)

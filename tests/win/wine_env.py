@@ -1,13 +1,16 @@
 """The Wine set-up that the Windows tests share: one prefix in the build
-tree, with a single test drive D: mapped to a folder of the build tree and
-no other drive but the system's C:, so that a missing drive really is
-missing and nothing outside the build tree is touched."""
+tree, with the test drive D: (and E:, the same folder under a second
+letter) mapped to a folder of the build tree and no other drive but the
+system's C:, so that a missing drive really is missing and nothing outside
+the build tree is touched."""
 
 import os
 import shutil
 import subprocess
 
 DRIVE = "D:"
+# The same folder under a second letter, for changes between drives.
+SECOND_DRIVE = "E:"
 SEEN_FILE = "quendral-prefix-ready"
 
 
@@ -46,7 +49,8 @@ def prepare(prefix, drive_dir):
         if name != "c:":
             os.unlink(os.path.join(devices, name))
     os.makedirs(drive_dir, exist_ok=True)
-    os.symlink(os.path.abspath(drive_dir), os.path.join(devices, DRIVE.lower()))
+    for letter in (DRIVE, SECOND_DRIVE):
+        os.symlink(os.path.abspath(drive_dir), os.path.join(devices, letter.lower()))
 
 
 def run(prefix, program, args, timeout):

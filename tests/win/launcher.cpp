@@ -12,6 +12,10 @@
 //                    in it becomes the short 8.3 name of the file NAME of the
 //                    start directory
 //   env NAME=VALUE   one entry of the environment block, in this order
+//   break MS         standard output is a pipe that the launcher leaves
+//                    unread: MS milliseconds after the start it sends Ctrl-C
+//                    to the processes of its console, itself excepted, and
+//                    only then reads the pipe into TAG.OUT
 //   run              starts the case
 // TAG.RES holds "status N", or "setup REASON" when the case could not be
 // started.
@@ -32,9 +36,12 @@ struct Case {
   char tail[kTextCap];
   char env[kTextCap];
   DWORD envLen;
+  bool withBreak;
+  DWORD breakAfter;
   char reason[512];
 };
 Case Current;
+bool ConsoleMade = false;
 
 size_t Len(const char* z) { return __builtin_strlen(z); }
 
@@ -138,7 +145,22 @@ void RunCase() {
   ResultPath(".OUT", outPath);
   ResultPath(".ERR", errPath);
   HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE out = INVALID_HANDLE_VALUE;
+  HANDLE pipe = INVALID_HANDLE_VALUE;
+  if (Current.withBreak) {
+    // A console for the control events, shared with the case.
+    // (Wine gives a program started without a terminal a console that
+    // carries no control events: it is swapped for a console of its own.)
+    if (!ConsoleMade) {
+      FreeConsole();
+      ConsoleMade = AllocConsole() != 0;
+    }
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    CreatePipe(&pipe, &out, &sa, 1);
+    SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  }
   HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOA si;
   __builtin_memset(&si, 0, sizeof si);
@@ -158,6 +180,28 @@ void RunCase() {
     wsprintfA(text, "setup CreateProcess failed with %lu", GetLastError());
     WriteResult(text);
     return;
+  }
+  if (Current.withBreak) {
+    // The launcher lets Ctrl-C pass; set only now, since a child inherits it.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    Sleep(Current.breakAfter);
+    BOOL sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    if (!sent) {
+      wsprintfA(text, "setup GenerateConsoleCtrlEvent failed with %lu", GetLastError());
+      TerminateProcess(pi.hProcess, 999);
+      WriteResult(text);
+      return;
+    }
+    HANDLE file = CreateFileA(outPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    static char chunk[4096];
+    DWORD got = 0;
+    DWORD done = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got != 0) {
+      WriteFile(file, chunk, got, &done, nullptr);
+    }
+    CloseHandle(file);
+    CloseHandle(pipe);
   }
   DWORD status = 0;
   if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
@@ -193,6 +237,11 @@ void Line(const char* line, size_t n) {
       Current.envLen += static_cast<DWORD>(len);
       Current.env[Current.envLen++] = '\0';
     }
+  } else if (Begins(line, n, "break ")) {
+    Current.withBreak = true;
+    DWORD ms = 0;
+    for (size_t i = 6; i < n; ++i) ms = ms * 10 + static_cast<DWORD>(line[i] - '0');
+    Current.breakAfter = ms;
   } else if (Begins(line, n, "run")) {
     RunCase();
   }

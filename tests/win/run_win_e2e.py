@@ -12,7 +12,11 @@ then judged as the other runners judge them: standard output's bytes, the
 screen's rows, the exit status and the files afterwards.
 
 Set-ups only Windows has: the case's "win" key may hold "hardlinks"
-({"link": "target"}, made on the host before the run), and of the native
+({"link": "target"}, made on the host before the run) and
+"ctrl_c_after_ms" (standard output is a pipe that is not read until Ctrl-C
+has been sent that many milliseconds after the start; the output then only
+has to begin with the case's `stdout`, since how much of it the program had
+written by then depends on the moment), and of the native
 set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
 follows). In `args`, "{short:NAME}" is the short 8.3 name that Windows gives
 the file NAME of the start directory (where there is none, the case is
@@ -66,6 +70,8 @@ def list_record(case, tag, case_dir, program):
         lines.append("tail " + args)
     for name, value in case.get("env", {}).items():
         lines.append("env %s=%s" % (name, win_text(value, case_dir)))
+    if "ctrl_c_after_ms" in case.get("win", {}):
+        lines.append("break %d" % case["win"]["ctrl_c_after_ms"])
     lines.append("run")
     for line in lines:
         if "\r" in line or "\n" in line:
@@ -98,6 +104,8 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
     if status != case["status"]:
         faults.append("status %d, expected %d" % (status, case["status"]))
     want = cases_lib.expand_stdout(case.get("stdout", ""))
+    if "ctrl_c_after_ms" in case.get("win", {}):
+        got_stdout = got_stdout[:len(want)]
     if got_stdout != want:
         faults.append("standard output differs:\n      got      %r\n      expected %r"
                       % (got_stdout, want))

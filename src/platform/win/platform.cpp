@@ -34,15 +34,17 @@ UINT SavedErrorMode = 0;
 constexpr DWORD kHostPathCap = 1024;
 
 // Ctrl-C and Ctrl-Break arrive on a thread of their own. The main thread
-// takes them at its next service call; one that waits in a service call
-// that never returns (a pipe nobody writes) is held there, and the run is
-// ended from the handler's thread.
+// takes them at its next service call. One that waits in a service call
+// that does not return (a pipe nobody reads or writes) is held there after a
+// while, and the run is ended from a watch thread. The handler itself only
+// notes the event and returns: Windows runs it holding the lock that
+// SetConsoleCtrlHandler takes, which the end of the run needs.
 volatile LONG BreakSeen = 0;
 volatile LONG BreakTaken = 0;
 volatile LONG InHostCall = 0;
 HANDLE MainThread = nullptr;
-constexpr DWORD kBreakPoll = 10;       // ms
-constexpr DWORD kBreakPatience = 1000;  // ms a blocked call is given
+constexpr DWORD kBreakPoll = 10;        // ms
+constexpr DWORD kBreakPatience = 1000;  // ms a blocked call is given, twice
 
 bool TakeBreak() { return InterlockedCompareExchange(&BreakTaken, 1, 0) == 0; }
 
@@ -52,11 +54,8 @@ void CheckBreak() {
   if (BreakSeen != 0 && TakeBreak()) BreakHandler();
 }
 
-BOOL WINAPI OnConsoleCtrl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  InterlockedExchange(&BreakSeen, 1);
-  for (DWORD waited = 0;; waited += kBreakPoll) {
-    if (BreakTaken != 0) Sleep(INFINITE);  // the main thread ends the run
+DWORD WINAPI WatchBreak(void*) {
+  for (DWORD waited = 0; BreakTaken == 0; waited += kBreakPoll) {
     if (InHostCall != 0 && waited == kBreakPatience) CancelSynchronousIo(MainThread);
     if (InHostCall != 0 && waited >= 2 * kBreakPatience) {
       SuspendThread(MainThread);
@@ -67,6 +66,16 @@ BOOL WINAPI OnConsoleCtrl(DWORD event) {
     }
     Sleep(kBreakPoll);
   }
+  return 0;
+}
+
+BOOL WINAPI OnConsoleCtrl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (InterlockedExchange(&BreakSeen, 1) == 0) {
+    HANDLE watch = CreateThread(nullptr, 0, WatchBreak, nullptr, 0, nullptr);
+    if (watch != nullptr) CloseHandle(watch);
+  }
+  return TRUE;
 }
 
 // Around every Win32 call that may wait for another program.

@@ -353,8 +353,8 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachine();
-    StrClear(SrcDirReached);
-    StrClear(DestDirReached);
+    SrcDirReached = DirMark{};
+    DestDirReached = DirMark{};
     StrSetZ(SrcName, "IN.TXT");
   }
 };
@@ -402,7 +402,7 @@ struct EngineRun {
 // open at their start, FileSize (the source's size unless given), buffers.
 EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_t fileSize = -1) {
   Machine.files["IN.TXT"] = source;
-  NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+  NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
   NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
   EXPECT_EQ(TakeIoResult(), 0);
   FileSize = static_cast<int32_t>(fileSize < 0 ? static_cast<int64_t>(source.size()) : fileSize);
@@ -496,7 +496,7 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
     // lines and output bytes shows.
     Machine.outIsDevice = true;
     Machine.files["IN.TXT"] = c.src;
-    NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+    NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
     DestFile = kStdOut;
     FileSize = static_cast<int32_t>(c.src.size());
     ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));
@@ -529,8 +529,8 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
 }
 
 TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
-  StrSetZ(SrcDirReached, "C:\\START\\SUB");
-  StrSetZ(DestDirReached, "C:\\START\\SUB\\OUT");
+  SrcDirReached = MarkOf("C:\\START\\SUB");
+  DestDirReached = MarkOf("C:\\START\\SUB\\OUT");
   EngineRun r = RunEngine(Gen(29999 * 2 + 3, 'x'), Table(0, {{"#", ""}}));
   EXPECT_FALSE(r.ended);
   std::vector<std::string> want;
@@ -561,13 +561,13 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
   } cases[] = {
       {"source directory gone", "abc", Table(0, {{"b", "B"}}),
        [] {
-         StrSetZ(SrcDirReached, "C:\\GONE");
+         SrcDirReached = MarkOf("C:\\GONE");
          Machine.dirCodes["C:\\GONE"] = 3;
        },
        -1, "Runtime error 003 at 0002:0003.\r\n", 3, ""},
       {"destination directory gone: after the report lines", "abc", Table(0, {{"b", "B"}}),
        [] {
-         StrSetZ(DestDirReached, "C:\\GONE");
+         DestDirReached = MarkOf("C:\\GONE");
          Machine.dirCodes["C:\\GONE"] = 3;
        },
        -1, Report(0, "IN.TXT", "1") + "Runtime error 003 at 0002:0007.\r\n", 3, ""},
@@ -590,11 +590,11 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
   };
   for (const auto& c : cases) {
     ResetMachine();
-    StrClear(SrcDirReached);
-    StrClear(DestDirReached);
+    SrcDirReached = DirMark{};
+    DestDirReached = DirMark{};
     StrSetZ(SrcName, "IN.TXT");
     Machine.files["IN.TXT"] = c.src;
-    NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+    NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
     NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
     FileSize =
         static_cast<int32_t>(c.fileSize < 0 ? static_cast<int64_t>(c.src.size()) : c.fileSize);

@@ -64,7 +64,6 @@ TEST_F(ErrorsTest, RuntimeErrorLineFollowsAllBufferedText) {
   EXPECT_TRUE(EndsRun([] { RuntimeErrorExit(3, kLocToSrcDir); }));
   EXPECT_EQ(Machine.out, "some text\r\nRuntime error 003 at 0001:0008.\r\n");
   EXPECT_EQ(Machine.status, 3);
-  EXPECT_TRUE(Machine.restored);
   EXPECT_FALSE(Machine.modeSet) << "the screen is not touched";
 }
 

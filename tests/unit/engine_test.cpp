@@ -417,7 +417,9 @@ EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_
   return r;
 }
 
-std::string Gen(size_t size, char fill, std::vector<std::pair<size_t, std::string>> puts = {}) {
+using Puts = std::vector<std::pair<size_t, std::string>>;
+
+std::string Gen(size_t size, char fill, Puts puts = {}) {
   std::string s(size, fill);
   for (auto& p : puts) s.replace(p.first, p.second.size(), p.second);
   return s;
@@ -539,6 +541,28 @@ TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
     want.push_back("C:\\START\\SUB\\OUT");
   }
   EXPECT_EQ(Machine.dirChanges, want);
+}
+
+// A stream has no size: it is read until a read delivers nothing, and gives
+// the same blocks, report lines and output as a file of the same bytes.
+TEST_F(EngineTest, StreamSourceGivesTheBlocksOfAFileOfTheSameBytes) {
+  const ReplaceTable table = Table(0, {{"<X>", "[x]"}});
+  for (size_t size : {size_t{0}, size_t{7}, size_t{29999}, size_t{29999 * 2}, size_t{29999 * 2 + 1}}) {
+    std::string source = Gen(size, 'a', size > 29999 + 8 ? Puts{{29999 + 5, "<X>"}} : Puts{});
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    SourceIsStream = false;
+    EngineRun file = RunEngine(source, table);
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    Machine.streams.insert("IN.TXT");
+    SourceIsStream = true;
+    EngineRun stream = RunEngine(source, table, 0);
+    SourceIsStream = false;
+    EXPECT_FALSE(stream.ended) << size;
+    EXPECT_EQ(stream.stdOut, file.stdOut) << size;
+    EXPECT_TRUE(stream.dest == file.dest) << size;
+  }
 }
 
 TEST_F(EngineTest, EmptyDirectoriesChangeNothing) {

@@ -117,17 +117,17 @@ def open_stdin(case, root):
     offset, or a pipe fed with a file's bytes by a thread. Gives the
     descriptor for the child, the feeder thread, and the write end to close
     when the run is over."""
-    spec = case.get("harness", {}).get("stdin")
-    if spec is None:
+    setup = case.get("harness", {}).get("stdin")
+    if setup is None:
         return subprocess.DEVNULL, None, None
-    if "file" in spec:
-        fd = os.open(os.path.join(root, spec["file"]), os.O_RDONLY)
-        os.lseek(fd, spec.get("offset", 0), os.SEEK_SET)
+    if "file" in setup:
+        fd = os.open(os.path.join(root, setup["file"]), os.O_RDONLY)
+        os.lseek(fd, setup.get("offset", 0), os.SEEK_SET)
         return fd, None, None
-    with open(os.path.join(root, spec["pipe"]), "rb") as f:
+    with open(os.path.join(root, setup["pipe"]), "rb") as f:
         data = f.read()
     read_end, write_end = os.pipe()
-    hold = spec.get("hold_open", False)
+    hold = setup.get("hold_open", False)
 
     def feed():
         # Small pieces, so that a block is gathered from many reads.

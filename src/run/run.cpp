@@ -17,6 +17,11 @@ namespace {
 constexpr uint8_t kStatusDestinationNotSet = 20;
 constexpr uint8_t kStatusSelfCopy = 23;
 constexpr uint8_t kStatusTooLarge = 24;
+// The start directory is gone: the code of a path that does not exist.
+constexpr uint8_t kStatusNoStartDir = 3;
+
+// How this host writes a file argument.
+constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
 
 constexpr uint32_t kLargestSource = 0x7FFFFFFF;
 
@@ -30,6 +35,11 @@ void Line(const char* z, RunLocation where) {
 
 void ChangeDir(const ShortStr& path, RunLocation where) {
   NoteIo(PlatformChangeDir(path));
+  IoAbortCheck(where);
+}
+
+void ReturnTo(const DirMark& mark, RunLocation where) {
+  NoteIo(PlatformReturnToDir(mark));
   IoAbortCheck(where);
 }
 
@@ -71,17 +81,32 @@ void SplitArg(uint8_t n, ShortStr& dir, ShortStr& file) {
   ShortStr arg;
   ShortStr ext;
   PlatformArg(n, arg);
-  SplitFileArg(arg, kDirSeparators, kDirPartLimit, dir, file, ext);
+  SplitFileArg(arg, kArgForm, dir, file, ext);
   StrAppend(file, ext);
 }
 
 // Where the block loop goes for this directory part: nowhere for an empty
-// one, else the absolute directory that the change just reached.
-void RecordReached(const ShortStr& dir, ShortStr& reached) {
-  if (dir.len == 0) {
-    StrClear(reached);
-  } else {
-    PlatformCurrentDir(reached);
+// one, else the directory that the change just reached, held whole.
+void RecordReached(const ShortStr& dir, DirMark& reached, RunLocation where) {
+  if (dir.len == 0) return;
+  NoteIo(PlatformMarkDir(reached));
+  IoAbortCheck(where);
+}
+
+// Standard output redirected onto the source itself would overwrite it from
+// its first byte on. Asked before any byte reaches standard output; the
+// banner still in the buffer is dropped, and the reason goes to the screen.
+void RefuseOutputOntoSource() {
+  ShortStr srcPath;
+  ShortStr srcFile;
+  SplitArg(1, srcPath, srcFile);
+  StrAppend(srcPath, srcFile);
+  if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
+  ShortStr noName;
+  StrClear(noName);
+  if (PlatformSameFile(kStdOut, noName, srcPath)) {
+    OutDiscard();
+    Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
   }
 }
 
@@ -89,12 +114,15 @@ void RecordReached(const ShortStr& dir, ShortStr& reached) {
 
 void SetupRun() {
   WriteBanner();
-  PlatformCurrentDir(StartDir);
+  uint16_t startCode = PlatformMarkDir(StartDir);
   uint8_t argCount = PlatformArgCount();
   if (argCount < 2) Usage(argCount);
+  // Removed while the caller stood in it: no directory to return to.
+  if (startCode != 0) Refuse("Start directory not found", nullptr, kStatusNoStartDir);
+  RefuseOutputOntoSource();
 
   LoadConfig();
-  ChangeDir(StartDir, kLocBackToStart);
+  ReturnTo(StartDir, kLocBackToStart);
 
   OutZ("    > NumUseStr Value: ");
   OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
@@ -105,7 +133,7 @@ void SetupRun() {
   ShortStr srcFile;
   SplitArg(1, SrcDir, srcFile);
   ChangeDir(SrcDir, kLocToSrcDir);
-  RecordReached(SrcDir, SrcDirReached);
+  RecordReached(SrcDir, SrcDirReached, kLocToSrcDir);
   OpenForRead(srcFile);
   CheckIo();
   if (OpenedSize > kLargestSource) Refuse("File too large ", &SrcName, kStatusTooLarge);
@@ -127,7 +155,7 @@ void SetupRun() {
   }
 
   ChangeDir(DestDir, kLocToDestDir);
-  RecordReached(DestDir, DestDirReached);
+  RecordReached(DestDir, DestDirReached, kLocToDestDir);
   OpenForWrite(destFile);
   CheckIo();
 
@@ -136,7 +164,7 @@ void SetupRun() {
 }
 
 void FinishRun() {
-  ChangeDir(StartDir, kLocFinishToStart);
+  ReturnTo(StartDir, kLocFinishToStart);
   PlatformFreeBlock(SourceBuffer);
   PlatformFreeBlock(OutputBuffer);
   NoteIo(PlatformClose(SourceFile));

@@ -18,11 +18,12 @@
 const fs = require("fs");
 const path = require("path");
 
-const [emulatorsDir, dir, cputype] = process.argv.slice(2);
-if (!emulatorsDir || !dir || !cputype) {
+const [emulatorsArg, dir, cputype] = process.argv.slice(2);
+if (!emulatorsArg || !dir || !cputype) {
   console.error("usage: node run-dosbox-x.js EMULATORS DIR CPUTYPE");
   process.exit(2);
 }
+const emulatorsDir = path.resolve(emulatorsArg);
 const timeoutMs = 1000 * Number(process.env.DOSBOX_TIMEOUT || 30);
 
 // A trap surfaces as a WebAssembly.RuntimeError (an abort is thrown as one)

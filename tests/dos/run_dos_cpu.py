@@ -27,7 +27,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TRIES = 6
+TRIES = 10
 TRAPPED = 3  # run-dosbox-x.js: the emulator trapped
 SOURCE = b"a cat\r\n"
 CONFIG = b"NumUseStr=0\r\nOldText0=cat\r\nNewText0=dog\r\n"

@@ -19,6 +19,10 @@ pkg dpkg-dev
 pkg lintian
 pkg man-db
 pkg file
+# node and npm run DOSBox-X (an npm package) for the DOS program's CPU test;
+# a node and npm already on PATH are used as they are.
+have node || pkg nodejs
+have npm || pkg npm
 for extra in "$@"; do pkg "$extra"; done
 if [ -n "$need" ]; then
   echo "setup: installing$need"

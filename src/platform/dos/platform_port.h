@@ -65,3 +65,6 @@ inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t
 constexpr char kDirSeparators[] = "\\:";
 constexpr uint8_t kDirPartLimit = 67;
 constexpr char kPathSeparators[] = ";";
+
+// "/?" alone asks for the usage text; there are no GNU-style options on DOS.
+constexpr bool kGnuOptions = false;

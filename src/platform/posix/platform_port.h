@@ -21,3 +21,7 @@ inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t
 constexpr char kDirSeparators[] = "\\:/";
 constexpr uint8_t kDirPartLimit = 255;
 constexpr char kPathSeparators[] = ";:";
+
+// Besides "/?", the host's users ask for the usage text with -h or --help and
+// for the version with --version (the GNU convention), as the only argument.
+constexpr bool kGnuOptions = true;

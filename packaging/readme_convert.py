@@ -225,9 +225,10 @@ DOS_ONLY_SUBSECTIONS = {"Installing"}
 # Subsections for whoever builds and tests the program, not for its users.
 DOS_SKIP_SUBSECTIONS = {"Building", "Testing it"}
 
-PACKAGE_NOTE = ("This package holds the program BIN\\QUENDRAL.EXE, a sample configuration "
-                "file BIN\\QUENDRAL.INI beside it, this text DOC\\QUENDRAL\\README.TXT "
-                "and the package description APPINFO\\QUENDRAL.LSM.")
+PACKAGE_NOTE = ("This package holds the program BIN\\QUENDRAL.EXE, this text "
+                "DOC\\QUENDRAL\\README.TXT, an example in DOC\\QUENDRAL\\EXAMPLES (a letter "
+                "and a sample configuration file QUENDRAL.INI; copy it into the directory "
+                "where you run QUENDRAL) and the package description APPINFO\\QUENDRAL.LSM.")
 
 ASCII_FOR = {"\u2013": "-", "\u2014": "--", "\u2018": "'", "\u2019": "'", "\u201c": '"',
              "\u201d": '"', "\u2026": "...", "\u00d7": "x", "\u2264": "<=", "\u2265": ">=",

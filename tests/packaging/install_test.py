@@ -76,6 +76,21 @@ def main():
         check(not warnings, "groff warns about the manual page:\n" + warnings)
         with open(os.path.join(args.source, "README.md"), encoding="utf-8") as f:
             readme = f.read()
+        # The page opens with the README's sections for users, each with its
+        # subsections, and ends with SEE ALSO.
+        sections = readme_convert.parse(readme)
+        for title in ("Quick start", "Common mistakes", "Recipes", "Limitations"):
+            rendered = section(text, title.upper())
+            inside = False
+            for level, name, _ in sections:
+                if level == 2:
+                    inside = name == title
+                elif level == 3 and inside:
+                    check(re.search(r"^   %s$" % re.escape(name), rendered, re.M),
+                          "the manual's %s lacks the subsection %r" % (title.upper(), name))
+        check(re.search(r"^SEE ALSO\n", text, re.M), "the manual page has no SEE ALSO")
+        check(text.index("QUICK START") < text.index("ARGUMENTS"),
+              "the manual page does not open with the quick start")
         for man_section, readme_section in (("EXIT STATUS", "Exit statuses"),
                                             ("RUNTIME ERROR LOCATIONS", "Runtime error locations")):
             rendered = section(text, man_section)

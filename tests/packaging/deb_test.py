@@ -140,9 +140,11 @@ def main():
         # the system's PATH before the package is there.
         before = run_in_empty_dir(os.path.join(args.build, "quendral"), SYSTEM_PATH)
         try:
-            # Slim Debian images tell dpkg to leave out every manual page;
-            # this one is part of what is tested.
-            rc, _ = run(["dpkg", "--path-include=/usr/share/man/man1/quendral.1.gz", "-i", deb],
+            # Slim Debian images tell dpkg to leave out every manual page
+            # and most of /usr/share/doc; this page and the example are part
+            # of what is tested.
+            rc, _ = run(["dpkg", "--path-include=/usr/share/man/man1/quendral.1.gz",
+                         "--path-include=/usr/share/doc/quendral/*", "-i", deb],
                         env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
             check(rc == 0, "dpkg -i failed")
             check_installed(before)

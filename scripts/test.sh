@@ -42,7 +42,7 @@ ctest_suite() {
   passed=$(grep -cE "$lines.* Passed " "$STEP_OUT" || true)
   skipped=$(grep -cE "$lines.*\*\*\*Skipped" "$STEP_OUT" || true)
   failed_names=$(grep -E "$lines" "$STEP_OUT" | grep -vE ' Passed |\*\*\*Skipped' |
-                 sed -E "s|$lines([^ ]+).*|\1|" | tr '\n' ' ')
+                 sed -E "s|$lines([^ ]+).*|\1|" | tr '\n' ' ' | sed 's/ $//')
   failed=$(printf '%s' "$failed_names" | wc -w)
   # A run that failed without a failed test (no tests found, ctest itself):
   # one failure.
@@ -51,8 +51,10 @@ ctest_suite() {
   [ "$skipped" -eq 0 ] || note=", $skipped skipped"
   [ "$failed" -eq 0 ] || note="$note; failed: $failed_names"
   if [ "$failed" -ne 0 ]; then
-    echo "--- $1 failed; its output:"
-    cat "$STEP_OUT"
+    # What the failed tests wrote and ctest's summary; the tests that
+    # passed are in the log.
+    echo "--- $1 failed:"
+    grep -vE "^ +Start +[0-9]+: |$lines.* Passed " "$STEP_OUT" || true
   fi
   record "$1" "$passed" "$failed" "$note"
 }

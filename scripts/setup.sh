@@ -7,8 +7,10 @@ set -e
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
 need=""
+have() { command -v "$1" >/dev/null 2>&1; }
 pkg() { dpkg -s "$1" >/dev/null 2>&1 || need="$need $1"; }
-# One package a line.
+# The machine may be shared: wait for another install to finish.
+apt_get() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 pkg cmake
 pkg g++
 pkg make
@@ -24,12 +26,11 @@ pkg lintian
 pkg man-db
 pkg file
 for extra in "$@"; do pkg "$extra"; done
+export DEBIAN_FRONTEND=noninteractive
 if [ -z "$need" ]; then
   echo "setup: the Debian packages needed are installed"
   exit 0
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
-step "setup: updating the package lists" apt update
+step "setup: updating the package lists" apt_get update
 # shellcheck disable=SC2086
-step "setup: installing$need" apt install -y --no-install-recommends $need
+step "setup: installing$need" apt_get install -y --no-install-recommends $need

@@ -9,6 +9,7 @@
 #include "errors/stdout.h"
 #include "files/files.h"
 #include "platform/platform.h"
+#include "run/options.h"
 #include "run/splitarg.h"
 
 namespace {
@@ -24,6 +25,8 @@ constexpr uint8_t kStatusNoStartDir = 3;
 constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
 
 constexpr uint32_t kLargestSource = 0x7FFFFFFF;
+
+constexpr char kVersion[] = "1.2";
 
 // One line on standard output as one statement, abort-on-failure.
 void Line(const char* z, RunLocation where) {
@@ -46,7 +49,16 @@ void ReturnTo(const DirMark& mark, RunLocation where) {
 void WriteBanner() {
   Line("", kLocBanner);
   Line("QUENDRAL - copies a file, replacing literal byte strings", kLocBanner);
-  Line("  v1.2  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
+  OutZ("  v");
+  OutZ(kVersion);
+  Line("  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
+}
+
+// The one line that --version asks for, in place of the banner.
+[[noreturn]] void WriteVersion() {
+  OutZ("quendral ");
+  Line(kVersion, kLocBanner);
+  EndRun(0);
 }
 
 [[noreturn]] void Usage(uint8_t argCount) {
@@ -113,9 +125,18 @@ void RefuseOutputOntoSource() {
 }  // namespace
 
 void SetupRun() {
+  uint8_t argCount = PlatformArgCount();
+  OneArg asked = OneArg::kSource;
+  if (argCount == 1) {
+    ShortStr arg;
+    PlatformArg(1, arg);
+    asked = ClassifyOneArg(arg, kGnuOptions);
+  }
+  if (asked == OneArg::kVersion) WriteVersion();
   WriteBanner();
   uint16_t startCode = PlatformMarkDir(StartDir);
-  uint8_t argCount = PlatformArgCount();
+  // Asking for help is a run without arguments.
+  if (asked == OneArg::kHelp) Usage(0);
   if (argCount < 2) Usage(argCount);
   // Removed while the caller stood in it: no directory to return to.
   if (startCode != 0) Refuse("Start directory not found", nullptr, kStatusNoStartDir);

@@ -77,3 +77,6 @@ constexpr uint8_t kDirPartLimit = 67;
 constexpr uint8_t kNamePartLimit = 8;
 constexpr uint8_t kExtPartLimit = 4;
 constexpr char kPathSeparators[] = ";";
+
+// "/?" alone asks for the usage text; there are no GNU-style options on DOS.
+constexpr bool kGnuOptions = false;

@@ -31,3 +31,7 @@ constexpr uint8_t kDirPartLimit = 255;
 constexpr uint8_t kNamePartLimit = 255;
 constexpr uint8_t kExtPartLimit = 255;
 constexpr char kPathSeparators[] = ";:";
+
+// Besides "/?", the host's users ask for the usage text with -h or --help and
+// for the version with --version (the GNU convention), as the only argument.
+constexpr bool kGnuOptions = true;

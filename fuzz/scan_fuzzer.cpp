@@ -98,10 +98,10 @@ std::string ReportLines(const std::vector<ref::Occurrence>& found) {
 void CheckEngine(const std::string& block, const ReplaceTable& table,
                  const std::vector<ref::Occurrence>& want, const std::string& wantOut) {
   ResetMachine();
-  StrClear(SrcDirReached);
-  StrClear(DestDirReached);
+  SrcDirReached = DirMark{};
+  DestDirReached = DirMark{};
   Machine.files["IN.TXT"] = block;
-  NoteIo(PlatformOpenRead(ref::Short("IN.TXT"), SourceFile));
+  NoteIo(PlatformOpenRead(ref::Short("IN.TXT"), false, SourceFile));
   StrSetZ(SrcName, "IN.TXT");
   NoteIo(PlatformCreate(ref::Short("OUT.TXT"), DestFile));
   if (TakeIoResult() != 0) ref::Fail("machine files");

@@ -37,16 +37,20 @@ void CheckCap(const ShortStr& s, size_t cap, const char* what) {
 
 bool IsSep(char c, const char* seps) { return c != '\0' && strchr(seps, c) != nullptr; }
 
-void CheckFileArg(const std::string& text, const char* seps, uint8_t dirLimit) {
+void CheckFileArg(const std::string& text, const FileArgForm& form) {
+  const char* seps = form.separators;
+  uint8_t dirLimit = form.dirLimit;
+  uint8_t nameLimit = form.nameLimit;
+  uint8_t extLimit = form.extLimit;
   ShortStr arg = ref::Short(text);
   ShortStr dir, name, ext;
   Fill(dir);
   Fill(name);
   Fill(ext);
-  SplitFileArg(arg, seps, dirLimit, dir, name, ext);
+  SplitFileArg(arg, form, dir, name, ext);
   CheckCap(dir, dirLimit, "directory part");
-  CheckCap(name, kNamePartCap, "name part");
-  CheckCap(ext, kExtPartCap, "extension part");
+  CheckCap(name, nameLimit, "name part");
+  CheckCap(ext, extLimit, "extension part");
 
   size_t dirEnd = text.size();
   while (dirEnd > 0 && !IsSep(text[dirEnd - 1], seps)) --dirEnd;
@@ -56,11 +60,11 @@ void CheckFileArg(const std::string& text, const char* seps, uint8_t dirLimit) {
   std::string wholeName = text.substr(dirEnd, dot - dirEnd);
   std::string wholeExt = text.substr(dot);
   if (ref::Text(dir) != wholeDir.substr(0, dirLimit)) ref::Fail("directory part", text);
-  if (ref::Text(name) != wholeName.substr(0, kNamePartCap)) ref::Fail("name part", text);
-  if (ref::Text(ext) != wholeExt.substr(0, kExtPartCap)) ref::Fail("extension part", text);
+  if (ref::Text(name) != wholeName.substr(0, nameLimit)) ref::Fail("name part", text);
+  if (ref::Text(ext) != wholeExt.substr(0, extLimit)) ref::Fail("extension part", text);
   if (!wholeExt.empty() && ext.bytes[0] != '.') ref::Fail("extension without its full stop", text);
-  bool uncut = wholeDir.size() <= dirLimit && wholeName.size() <= kNamePartCap &&
-               wholeExt.size() <= kExtPartCap;
+  bool uncut = wholeDir.size() <= dirLimit && wholeName.size() <= nameLimit &&
+               wholeExt.size() <= extLimit;
   if (uncut && ref::Text(dir) + ref::Text(name) + ref::Text(ext) != text) {
     ref::Fail("parts do not make the argument", text);
   }
@@ -110,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const char* fileSeps = (data[0] & 1) ? "\\:" : "\\:/";
   const char* pathSeps = (data[0] & 2) ? ";" : ";:";
-  uint8_t dirLimit = data[1];
+  FileArgForm any = {fileSeps, data[1], static_cast<uint8_t>(data[2] % 16), 255};
   int16_t maxSlots = static_cast<int16_t>(data[2] % 24);
   size_t n = size - 3 < 255 ? size - 3 : 255;
   std::string text(reinterpret_cast<const char*>(data + 3), n);
-  CheckFileArg(text, fileSeps, dirLimit);
+  CheckFileArg(text, any);
   // The limits the two builds use.
-  CheckFileArg(text, fileSeps, 67);
-  CheckFileArg(text, fileSeps, 255);
+  CheckFileArg(text, {fileSeps, 67, 8, 4});
+  CheckFileArg(text, {fileSeps, 255, 255, 255});
   CheckPath(text, pathSeps, maxSlots);
   CheckPath(text, pathSeps, kPathEntryLimit);
   return 0;

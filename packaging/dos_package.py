@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Makes QUENDRAL.ZIP, the FreeDOS-style package of the DOS build:
 
-  BIN/QUENDRAL.EXE           the DOS executable
-  BIN/QUENDRAL.INI           the sample configuration file, CR LF line ends
+  BIN/QUENDRAL.EXE           the DOS executable, alone in the folder that
+                             goes on PATH
   DOC/QUENDRAL/README.TXT    the text manual made from README.md
+  DOC/QUENDRAL/EXAMPLES/...  the files of examples/ under their DOS names
+                             (Quendral.InI as QUENDRAL.INI), text in CR LF
   APPINFO/QUENDRAL.LSM       the package description (LSM)
 
-  dos_package.py --exe EXE --readme README.md --ini Quendral.InI
+  dos_package.py --exe EXE --readme README.md --examples DIR
                  --version V --date YYYY-MM-DD --zip ZIP_PROGRAM --out ZIP
+
+The sample configuration stays out of BIN: a QUENDRAL.INI in a directory on
+PATH would be found before the one in the current directory by every run.
 
 While the executable has not been built, or zip is missing, it says why,
 removes a package left from an earlier build and succeeds, so that the
@@ -29,8 +34,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import readme_convert  # noqa: E402
 
-# The package, in the order in which the archive lists it.
-LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "BIN/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
+EXAMPLES_DIR = "DOC/QUENDRAL/EXAMPLES/"
+# Example files whose lines must end in CR LF, by extension.
+TEXT_EXTENSIONS = (".INI", ".TXT")
 
 LSM_FIELDS = [
     ("Title", "QUENDRAL"),
@@ -55,6 +61,27 @@ def crlf(data):
     """The bytes with every line ending in CR LF: a lone LF gains its CR,
     existing CR LF pairs stay as they are."""
     return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def dos_name(name):
+    """The DOS name of an example file: upper case, and 8.3 already, or the
+    package would hold a name that DOS cuts."""
+    upper = name.upper()
+    stem, dot, ext = upper.partition(".")
+    if not (1 <= len(stem) <= 8 and len(ext) <= 3 and "." not in ext):
+        sys.exit("dos_package.py: the example %s has no DOS name" % name)
+    return upper
+
+
+def examples(folder):
+    """The members for the files of the examples folder."""
+    members = {}
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        member = EXAMPLES_DIR + dos_name(name)
+        members[member] = crlf(data) if member.endswith(TEXT_EXTENSIONS) else data
+    return members
 
 
 def lsm(version, date):
@@ -91,7 +118,7 @@ def write_zip(contents, layout, date, zip_program, out):
 
 def main():
     ap = argparse.ArgumentParser()
-    for option in ("exe", "readme", "ini", "version", "date", "zip", "out"):
+    for option in ("exe", "readme", "examples", "version", "date", "zip", "out"):
         ap.add_argument("--" + option, required=True)
     args = ap.parse_args()
 
@@ -108,19 +135,18 @@ def main():
 
     with open(args.readme, encoding="utf-8") as f:
         manual = readme_convert.make_dostext(f.read(), args.version).encode("ascii")
-    with open(args.ini, "rb") as f:
-        ini = crlf(f.read())
     with open(args.exe, "rb") as f:
         exe = f.read()
     contents = {
         "APPINFO/QUENDRAL.LSM": lsm(args.version, args.date),
         "BIN/QUENDRAL.EXE": exe,
-        "BIN/QUENDRAL.INI": ini,
         "DOC/QUENDRAL/README.TXT": manual,
     }
-    assert sorted(contents) == LAYOUT
+    contents.update(examples(args.examples))
+    # The archive lists its members in this order.
+    layout = sorted(contents)
 
-    write_zip(contents, LAYOUT, args.date, args.zip, args.out)
+    write_zip(contents, layout, args.date, args.zip, args.out)
     print("QUENDRAL.ZIP: %s" % args.out)
     return 0
 

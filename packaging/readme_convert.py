@@ -6,7 +6,9 @@ written down.
   readme_convert.py man README.md quendral.1.in quendral.1 VERSION DATE
       Fills the manual page template: every line that holds only
       @TABLE:<section title>@ becomes the table under that "## " section of
-      the README as a tbl table; @VERSION@ and @DATE@ are replaced anywhere.
+      the README as a tbl table, and every line @SECTION:<section title>@
+      that whole section with its "### " subsections; @VERSION@ and @DATE@
+      are replaced anywhere.
 
   readme_convert.py dostext README.md README.TXT VERSION
       Writes the short text manual of the DOS package: plain ASCII, lines of
@@ -165,11 +167,19 @@ def roff_escape(s):
     return s.replace("\\", "\\e")
 
 
+def roff_code(s):
+    """Text that is typed as it stands: a minus sign is one, not a hyphen."""
+    return roff_escape(s).replace("-", "\\-")
+
+
 def roff_inline(text):
     out = []
     for kind, s in inline_tokens(text):
         if kind == "text":
             out.append(roff_escape(s))
+        elif kind == "code":
+            # \% keeps a name or a command from being hyphenated.
+            out.append("\\fB\\%" + roff_code(s) + "\\fR")
         else:
             out.append("\\fB" + roff_escape(s) + "\\fR")
     line = "".join(out)
@@ -199,12 +209,55 @@ def roff_table(rows):
     return "\n".join(out)
 
 
+def roff_blocks(blocks):
+    out = []
+    for n, block in enumerate(blocks):
+        kind = block[0]
+        if n > 0 and kind in ("para", "code", "table"):
+            out.append(".PP")
+        if kind == "para":
+            out.append(roff_inline(block[1]))
+        elif kind in ("list", "olist"):
+            for k, item in enumerate(block[1], 1):
+                out.append(".IP \\(bu 2" if kind == "list" else ".IP %d. 4" % k)
+                out.append(roff_inline(item))
+        elif kind == "code":
+            out += [".RS 4", ".nf"]
+            for line in block[1]:
+                line = roff_code(line)
+                out.append("\\&" + line if line.startswith((".", "'")) else line)
+            out += [".fi", ".RE"]
+        elif kind == "table":
+            out.append(roff_table(block[1]))
+    return out
+
+
+def roff_section(sections, title):
+    """The "## title" section of the README and its "### " subsections as
+    a manual section with its subsections."""
+    out = None
+    for level, name, blocks in sections:
+        if level == 2:
+            if out is not None:
+                break
+            if name == title:
+                out = [".SH " + roff_escape(name.upper())] + roff_blocks(blocks)
+        elif level == 3 and out is not None:
+            out += [".SS " + roff_escape(name)] + roff_blocks(blocks)
+    if out is None:
+        fail('README.md has no section "## %s"' % title)
+    return "\n".join(out)
+
+
 def make_man(readme, template, version, date):
     sections = parse(readme)
     out = []
     for line in template.splitlines():
+        section = re.fullmatch(r"@SECTION:(.+)@", line.strip())
         m = re.fullmatch(r"@TABLE:(.+)@", line.strip())
-        if m:
+        if section:
+            out.append(roff_section(sections, section.group(1)))
+        elif m:
             tables = [b[1] for b in find_section(sections, m.group(1)) if b[0] == "table"]
             if not tables:
                 fail('the section "## %s" of README.md holds no table' % m.group(1))
@@ -231,22 +284,26 @@ TEXT_PROFILES = {
         "only_in": {"Installing"},
         "word": "DOS",
         # Subsections for whoever builds and tests the program, not for its
-        # users.
-        "skip_sub": {"Building", "Testing it"},
-        "note": ("This package holds the program BIN\\QUENDRAL.EXE, a sample configuration "
-                 "file BIN\\QUENDRAL.INI beside it, this text DOC\\QUENDRAL\\README.TXT "
-                 "and the package description APPINFO\\QUENDRAL.LSM."),
+        # users, and those for the users of other systems alone.
+        "skip_sub": {"Building", "Testing it", "On Linux", "On Windows",
+                     "Many files: a loop in sh"},
+        "note": ("This package holds the program BIN\\QUENDRAL.EXE, this text "
+                 "DOC\\QUENDRAL\\README.TXT, an example in DOC\\QUENDRAL\\EXAMPLES (a letter "
+                 "and a sample configuration file QUENDRAL.INI; copy it into the directory "
+                 "where you run QUENDRAL) and the package description APPINFO\\QUENDRAL.LSM."),
     },
     "win": {
         "skip": {"The native build: DOS notions on Linux", "The DOS build", "Fuzzing",
                  "Speed and memory", "Layout"},
         "only_in": {"Installing"},
         "word": "Windows",
-        "skip_sub": {"Building", "Testing it"},
-        "note": ("This package holds the program QUENDRAL.EXE, this text README.TXT and a "
-                 "sample configuration file DOC\\Quendral.InI. Keep the sample out of the "
-                 "folder of QUENDRAL.EXE and out of every folder on PATH: a Quendral.InI "
-                 "found there applies to every run."),
+        "skip_sub": {"Building", "Testing it", "On Linux", "On DOS", "In DOSBox or on DOS",
+                     "A long file name on DOS", "Many files: a loop in sh"},
+        "note": ("This package holds the program QUENDRAL.EXE, this text README.TXT and an "
+                 "example in DOC\\EXAMPLES (a letter and a sample configuration file "
+                 "Quendral.InI; copy it into the directory where you run QUENDRAL). Keep the "
+                 "sample out of the folder of QUENDRAL.EXE and out of every folder on PATH: "
+                 "a Quendral.InI found there applies to every run."),
     },
 }
 
@@ -339,7 +396,7 @@ def make_text(readme, version, profile):
     out = [title, "=" * len(title), ""] + wrap(rules["note"], WIDTH) + [""]
     skipping = False     # inside a skipped "## " section
     word_only = False    # inside a section of which only some subsections are kept
-    for level, name, blocks in sections:
+    for n, (level, name, blocks) in enumerate(sections):
         if level == 0 or level == 1:
             continue
         if level == 2:
@@ -348,7 +405,8 @@ def make_text(readme, version, profile):
             if skipping:
                 continue
             body = text_blocks(blocks) if not word_only else []
-            if not any(body) and not word_only:
+            has_subsections = n + 1 < len(sections) and sections[n + 1][0] == 3
+            if not any(body) and not word_only and not has_subsections:
                 continue  # a section still to be written
             out += [name.upper(), "-" * len(name), ""] + body
         elif (not skipping and name not in rules["skip_sub"]

@@ -1,10 +1,14 @@
 #!/bin/sh
-# Sets up, builds and runs QUENDRAL on the bundled example.
+# Sets up, builds and runs QUENDRAL on the bundled example. One line per
+# step; the output of the package manager and the build is in
+# build-logs/example.log, shown only when a step fails.
 set -e
 cd "$(dirname "$0")/.."
+. scripts/steps.sh
 scripts/setup.sh
-cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target quendral >/dev/null
+step "build: configuring build/" cmake -S . -B build
+step "build: compiling build/quendral" cmake --build build -j"$(nproc)" --target quendral
+echo "run: quendral LETTER.TXT ../build/LETTER.OUT in examples/ (pairs from examples/Quendral.InI)"
 cd examples
 status=0
 ../build/quendral LETTER.TXT ../build/LETTER.OUT || status=$?

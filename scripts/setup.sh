@@ -1,7 +1,11 @@
 #!/bin/sh
 # Installs what building and testing QUENDRAL needs, where it is missing
-# (Debian packages; run as root).
+# (Debian packages; run as root). Names given as arguments are installed as
+# well. One line says what is installed; the package manager's output goes
+# to the log (scripts/steps.sh) and is shown only when it fails.
 set -e
+cd "$(dirname "$0")/.."
+. scripts/steps.sh
 need=""
 have() { command -v "$1" >/dev/null 2>&1; }
 pkg() { dpkg -s "$1" >/dev/null 2>&1 || need="$need $1"; }
@@ -21,6 +25,10 @@ pkg dpkg-dev
 pkg lintian
 pkg man-db
 pkg file
+# node and npm run DOSBox-X (an npm package) for the DOS program's CPU test;
+# a node and npm already on PATH are used as they are.
+have node || pkg nodejs
+have npm || pkg npm
 # The Windows builds and Wine to test them.
 pkg g++-mingw-w64-x86-64
 pkg g++-mingw-w64-i686
@@ -29,25 +37,26 @@ pkg wine64
 for extra in "$@"; do pkg "$extra"; done
 export DEBIAN_FRONTEND=noninteractive
 # The 32-bit Windows build runs under Wine's 32-bit loader, a package of the
-# i386 architecture. Where it cannot be had, the 32-bit tests say so and are
-# skipped.
+# i386 architecture. Where it cannot be had, the 32-bit Windows tests say so
+# and are skipped.
+wine32=""
 if [ "$(dpkg --print-architecture)" = amd64 ] && ! dpkg -s wine32:i386 >/dev/null 2>&1; then
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    apt_get update -qq
-  fi
-  need="$need wine32:i386"
+  wine32="wine32:i386"
 fi
+if [ -z "$need" ] && [ -z "$wine32" ]; then
+  echo "setup: the Debian packages needed are installed"
+  exit 0
+fi
+if [ -n "$wine32" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  step "setup: adding the i386 architecture for Wine's 32-bit loader" dpkg --add-architecture i386
+fi
+step "setup: updating the package lists" apt_get update
 if [ -n "$need" ]; then
-  echo "setup: installing$need"
-  apt_get update -qq
-  if ! apt_get install -y -qq --no-install-recommends $need; then
-    case "$need" in
-      *wine32:i386*)
-        echo "setup: wine32:i386 cannot be installed; the 32-bit Windows tests will be skipped"
-        need=$(echo "$need" | sed 's/ wine32:i386//')
-        apt_get install -y -qq --no-install-recommends $need ;;
-      *) exit 1 ;;
-    esac
-  fi
+  # shellcheck disable=SC2086
+  step "setup: installing$need" apt_get install -y --no-install-recommends $need
+fi
+if [ -n "$wine32" ]; then
+  echo "setup: installing $wine32"
+  quietly apt_get install -y --no-install-recommends "$wine32" ||
+    echo "setup: $wine32 cannot be installed here; the 32-bit Windows tests will be skipped"
 fi

@@ -1,22 +1,92 @@
 #!/bin/sh
-# Sets up, builds from nothing and runs every test: the release build, then
-# the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# then every fuzz target for a bounded time.
+# Sets up, builds from nothing and runs every test suite: the release build's
+# tests, the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every fuzz target for a bounded time
+# (FUZZ_SECONDS, default 60; see the README's "Fuzzing" section and
+# fuzz/run.sh). One line per step; the output of the package manager, the
+# builds and the suites is in build-logs/test.log, and a suite's own output
+# is shown when it fails. Ends with a summary of every suite that ran, its
+# tests passed and failed, and a last line "N passed, N failed"; the status
+# is not 0 when anything failed.
 set -e
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+. scripts/steps.sh
 jobs=$(nproc)
-rm -rf build build-asan build-fuzz
-cmake -S . -B build
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
-cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
+summary=""
+all_passed=0
+all_failed=0
 
-# --- Fuzzing ---------------------------------------------------------------
-# Built with clang apart from the builds above; every target of fuzz/ runs
-# for FUZZ_SECONDS (default 60) over its seeds, as many at once as there are
-# cores (fuzz/run.sh, docs/fuzzing.md).
+show_summary() {
+  echo "Summary (log: $QUENDRAL_LOG):"
+  printf '%s' "$summary"
+  echo "$all_passed passed, $all_failed failed"
+}
+# A step that fails (a build) still ends with the summary of what ran.
+STEP_FAILED=show_summary
+
+# record NAME PASSED FAILED [NOTE]: one suite's line of the summary.
+record() {
+  summary="$summary$(printf '  %-24s %4d passed, %d failed%s' "$1" "$2" "$3" "${4:-}")
+"
+  all_passed=$((all_passed + $2))
+  all_failed=$((all_failed + $3))
+}
+
+# ctest_suite NAME DIR: the tests of one build; a failed test's output is
+# shown at once.
+ctest_suite() {
+  echo "test: $1 ($2)"
+  rc=0
+  (cd "$2" && quietly ctest --output-on-failure -j"$jobs") || rc=$?
+  lines='^ *[0-9]+/[0-9]+ Test +#[0-9]+: '
+  passed=$(grep -cE "$lines.* Passed " "$STEP_OUT" || true)
+  skipped=$(grep -cE "$lines.*\*\*\*Skipped" "$STEP_OUT" || true)
+  failed_names=$(grep -E "$lines" "$STEP_OUT" | grep -vE ' Passed |\*\*\*Skipped' |
+                 sed -E "s|$lines([^ ]+).*|\1|" | tr '\n' ' ' | sed 's/ $//')
+  failed=$(printf '%s' "$failed_names" | wc -w)
+  # A run that failed without a failed test (no tests found, ctest itself):
+  # one failure.
+  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; failed_names="(ctest: status $rc)"; fi
+  note=""
+  [ "$skipped" -eq 0 ] || note=", $skipped skipped"
+  [ "$failed" -eq 0 ] || note="$note; failed: $failed_names"
+  if [ "$failed" -ne 0 ]; then
+    # What the failed tests wrote and ctest's summary; the tests that
+    # passed are in the log.
+    echo "--- $1 failed:"
+    grep -vE "^ +Start +[0-9]+: |$lines.* Passed " "$STEP_OUT" || true
+  fi
+  record "$1" "$passed" "$failed" "$note"
+}
+
+fuzz_suite() {
+  echo "test: fuzz targets, ${FUZZ_SECONDS:-60} s each"
+  rc=0
+  FUZZ_SECONDS=${FUZZ_SECONDS:-60} FUZZ_BUILD=build-fuzz quietly fuzz/run.sh || rc=$?
+  passed=$(grep -c '^fuzz: .* nothing found$' "$STEP_OUT" || true)
+  failed=$(grep -c '^fuzz: .* FOUND A FAULT' "$STEP_OUT" || true)
+  note=""
+  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; note="; fuzz/run.sh: status $rc"; fi
+  if [ "$failed" -ne 0 ]; then
+    echo "--- fuzz targets failed; their output:"
+    cat "$STEP_OUT"
+  fi
+  record "fuzz targets" "$passed" "$failed" "$note"
+}
+
+scripts/setup.sh
+rm -rf build build-asan build-fuzz
+step "build: configuring the release build in build/" cmake -S . -B build
+step "build: compiling the release build" cmake --build build -j"$jobs"
+ctest_suite "ctest release" build
+step "build: configuring the sanitizer build in build-asan/" \
+  cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+step "build: compiling the sanitizer build" cmake --build build-asan -j"$jobs"
+ctest_suite "ctest sanitizer" build-asan
+
+# The fuzz targets are built with clang, apart from the builds above.
 scripts/setup.sh clang libclang-rt-dev
-FUZZ_SECONDS=${FUZZ_SECONDS:-60} FUZZ_BUILD=build-fuzz fuzz/run.sh
+fuzz_suite
+
+show_summary
+[ "$all_failed" -eq 0 ]

@@ -26,9 +26,10 @@ constexpr uint8_t kStatusLabelError = 22;
 ShortStr PathList[kPathEntryLimit + 1];
 
 // Makes slot `i`'s directory current, starting from StartDir, so that an
-// empty or relative entry is taken from there. True when both changes worked.
+// empty or relative entry is taken from there (the last slot is empty: the
+// start directory itself). True when both changes worked.
 bool EnterSlot(int16_t i) {
-  NoteIo(PlatformChangeDir(StartDir));
+  NoteIo(PlatformReturnToDir(StartDir));
   NoteIo(PlatformChangeDir(PathList[i]));
   ErrCode = TakeIoResult();
   return ErrCode == 0;
@@ -37,7 +38,9 @@ bool EnterSlot(int16_t i) {
 bool OpenConfigHere() {
   ShortStr name;
   StrSetZ(name, kConfigName);
-  OpenForRead(name);
+  // A FIFO or a device of that name is skipped as a directory is: opening
+  // it could wait for ever.
+  OpenForRead(name, true);
   ErrCode = TakeIoResult();
   return ErrCode == 0;
 }
@@ -66,7 +69,7 @@ void LoadConfigFile() {
   PlatformGetEnv("PATH", path);
   int16_t last = SplitPath(path, kPathSeparators, PathList, kPathEntryLimit);
   ++last;
-  StrAssign(PathList[last], StartDir);
+  StrClear(PathList[last]);
 
   bool found = false;
   for (int16_t i = 0; i <= last && !found; ++i) {

@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "engine/report.h"
 #include "engine/scan.h"
+#include "errors/fatal.h"
 #include "errors/ioresult.h"
 #include "errors/locations.h"
 #include "errors/stdout.h"
@@ -24,14 +25,28 @@ uint16_t BytesRead = 0;
 // to this offset. Never above kBlockBufSize.
 uint16_t OutLen = 0;
 
-void ChangeDir(const ShortStr& path, RunLocation where) {
-  NoteIo(PlatformChangeDir(path));
+// The most bytes a source may hold: offsets and sizes are signed 32-bit.
+constexpr int32_t kLargestSource = 0x7FFFFFFF;
+constexpr uint8_t kStatusTooLarge = 24;
+
+void ReturnTo(const DirMark& mark, RunLocation where) {
+  NoteIo(PlatformReturnToDir(mark));
   IoAbortCheck(where);
+}
+
+// A stream that passes the largest source ends the run as a file of that
+// size is refused; the blocks before stay in the destination.
+[[noreturn]] void StreamTooLarge() {
+  ShortStr message;
+  StrSetZ(message, "File too large ");
+  StrAppend(message, SrcName);
+  ErrCode = kStatusTooLarge;
+  FatalError(message);
 }
 
 // Writes what OutputBuffer holds to the destination and empties it.
 void WriteOutput() {
-  ChangeDir(DestDirReached, kLocBlockToDestDir);
+  ReturnTo(DestDirReached, kLocBlockToDestDir);
   uint16_t put = 0;
   NoteIo(PlatformWriteBlock(DestFile, OutputBuffer, OutLen, put));
   IoAbortCheck(kLocBlockWrite);
@@ -133,19 +148,29 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
 
 }  // namespace
 
+// A file is read to its size; a stream until a read delivers nothing, in
+// blocks with the same boundaries: every block but the last is full, a block
+// read gathers as many host reads as it needs, and no empty block follows a
+// full last one (only an empty source is one block of 0 bytes).
 void ReplaceBlocks() {
   int32_t totalRead = 0;
   int32_t chunkLen = BlockSize;
   for (;;) {
-    if (FileSize - totalRead < chunkLen) chunkLen = FileSize - totalRead;
-    ChangeDir(SrcDirReached, kLocBlockToSrcDir);
+    if (!SourceIsStream && FileSize - totalRead < chunkLen) chunkLen = FileSize - totalRead;
+    ReturnTo(SrcDirReached, kLocBlockToSrcDir);
     BytesRead = 0;
     NoteIo(PlatformReadBlock(SourceFile, SourceBuffer, static_cast<uint16_t>(chunkLen), BytesRead));
     IoAbortCheck(kLocBlockRead);
-    // The source is shorter than it was when it was opened.
-    if (BytesRead != chunkLen) RuntimeErrorExit(kShortRead, kLocBlockShortRead);
+    if (SourceIsStream) {
+      if (BytesRead == 0 && totalRead > 0) return;
+      if (BytesRead > kLargestSource - totalRead) StreamTooLarge();
+      chunkLen = BytesRead;
+    } else if (BytesRead != chunkLen) {
+      // The source is shorter than it was when it was opened.
+      RuntimeErrorExit(kShortRead, kLocBlockShortRead);
+    }
     totalRead += BytesRead;
     ProcessBlock(static_cast<uint16_t>(chunkLen), totalRead - chunkLen);
-    if (totalRead == FileSize) return;
+    if (SourceIsStream ? chunkLen < BlockSize : totalRead == FileSize) return;
   }
 }

@@ -1,5 +1,6 @@
 #include "errors/ioresult.h"
 
+#include "errors/locations.h"
 #include "errors/stdout.h"
 #include "platform/platform.h"
 
@@ -19,8 +20,14 @@ void ConsoleHex4(uint16_t v) {
 }
 
 [[noreturn]] void Finish(uint8_t status, bool hasLocation, RunLocation where) {
-  OutFlush();
-  PlatformRestore();
+  uint16_t flushed = OutFlush();
+  // A run that already ends with a failure keeps its own status; a run that
+  // would end as a success has lost the end of its report.
+  if (flushed != 0 && status == 0 && !hasLocation) {
+    status = static_cast<uint8_t>(flushed);
+    hasLocation = true;
+    where = kLocFinalWrite;
+  }
   if (hasLocation) {
     ConsoleZ("Runtime error ");
     PlatformConsoleChar(static_cast<uint8_t>('0' + status / 100));

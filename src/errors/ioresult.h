@@ -17,7 +17,9 @@ extern uint16_t ErrCode;
 void IoAbortCheck(RunLocation where);
 // Ends the run with "Runtime error " ... on standard output, status code mod 256.
 [[noreturn]] void RuntimeErrorExit(uint16_t code, RunLocation where);
-// The end of every run: writes out standard output's buffer, gives back the
-// handlers, writes the run-time error line when a location is given, exits.
+// The end of every run: writes out standard output's buffer, writes the
+// run-time error line when a location is given, exits (the port gives back
+// the handlers as its last step). A normal end (status 0) whose buffer
+// cannot be written out ends with that failure's line and code instead.
 [[noreturn]] void EndRun(uint8_t status);
 [[noreturn]] void EndRunAt(uint8_t status, RunLocation where);

@@ -34,3 +34,6 @@ constexpr RunLocation kLocReportLine = Loc(0x0002, 0x0201);
 // Configuration: 0003.
 constexpr RunLocation kLocConfigRead = Loc(0x0003, 0x0004);
 constexpr RunLocation kLocConfigClose = Loc(0x0003, 0x0005);
+
+// Error reporting: 0004.
+constexpr RunLocation kLocFinalWrite = Loc(0x0004, 0x0001);

@@ -48,4 +48,6 @@ void OutDone() {
   if (PlatformStdOutIsDevice()) NoteIo(WriteOut());
 }
 
-void OutFlush() { WriteOut(); }
+uint16_t OutFlush() { return WriteOut(); }
+
+void OutDiscard() { OutPos = 0; }

@@ -16,5 +16,8 @@ void OutByte(uint8_t b);
 void OutLineEnd();  // CR LF
 // The end of one output statement: a character device gets its text now.
 void OutDone();
-// Writes out what the buffer holds; a failure is ignored. For the end of a run.
-void OutFlush();
+// Writes out what the buffer holds, for the end of a run; gives the code of
+// a failed write (101 for a short one) and leaves nothing pending.
+uint16_t OutFlush();
+// Drops what the buffer holds: none of it may reach standard output.
+void OutDiscard();

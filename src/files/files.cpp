@@ -2,14 +2,15 @@
 
 #include "files/pending.h"
 
-ShortStr StartDir;
+DirMark StartDir;
 ShortStr SrcDir;
 ShortStr DestDir;
-ShortStr SrcDirReached;
-ShortStr DestDirReached;
+DirMark SrcDirReached;
+DirMark DestDirReached;
 ShortStr SrcName;
 ShortStr DestName;
 int32_t FileSize = 0;
+bool SourceIsStream = false;
 FileHandle SourceFile = kNoFile;
 FileHandle DestFile = kNoFile;
 BlockBuf SourceBuffer;
@@ -17,12 +18,13 @@ BlockBuf OutputBuffer;
 
 uint32_t OpenedSize = 0;
 
-void OpenForRead(const ShortStr& name) {
+void OpenForRead(const ShortStr& name, bool fileOnly) {
   StrAssign(SrcName, name, kFileNameCap);
-  NoteIo(PlatformOpenRead(SrcName, SourceFile));
+  NoteIo(PlatformOpenRead(SrcName, fileOnly, SourceFile));
   OpenedSize = 0;
   NoteIo(PlatformFileSize(SourceFile, OpenedSize));
   FileSize = static_cast<int32_t>(OpenedSize);
+  SourceIsStream = SourceFile != kNoFile && PlatformIsStream(SourceFile);
 }
 
 void OpenForWrite(const ShortStr& name) {

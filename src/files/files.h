@@ -9,19 +9,25 @@
 #include "common/shortstr.h"
 #include "platform/platform.h"
 
-constexpr uint8_t kFileNameCap = 12;  // name and extension, 8 + 4
+// Name and extension together: 12 on DOS (8 + 4); a host name kept whole
+// elsewhere.
+constexpr uint8_t kFileNameCap =
+    kNamePartLimit + kExtPartLimit < kShortStrCap ? kNamePartLimit + kExtPartLimit : kShortStrCap;
 
-extern ShortStr StartDir;   // current directory when the run started
+extern DirMark StartDir;    // current directory when the run started
 extern ShortStr SrcDir;     // directory part of argument 1, possibly empty
 extern ShortStr DestDir;    // directory part of argument 2, possibly empty
 // Where the block loop reads and writes: the current directory that setup
-// reached after changing to SrcDir, and after changing on to DestDir, as
-// absolute paths; empty where the argument had no directory part.
-extern ShortStr SrcDirReached;
-extern ShortStr DestDirReached;
-extern ShortStr SrcName;    // capacity 12: the file last opened by OpenForRead
-extern ShortStr DestName;   // capacity 12: the destination
+// reached after changing to SrcDir, and after changing on to DestDir, held
+// whole; never set where the argument had no directory part.
+extern DirMark SrcDirReached;
+extern DirMark DestDirReached;
+extern ShortStr SrcName;    // capacity kFileNameCap: the file last opened by OpenForRead
+extern ShortStr DestName;   // capacity kFileNameCap: the destination
 extern int32_t FileSize;    // size of the file last opened by OpenForRead
+// The file last opened by OpenForRead is a stream (a pipe, a terminal): it
+// has no size, and the block loop reads it until it ends.
+extern bool SourceIsStream;
 extern FileHandle SourceFile;
 extern FileHandle DestFile;
 extern BlockBuf SourceBuffer;
@@ -32,9 +38,10 @@ extern BlockBuf OutputBuffer;
 extern uint32_t OpenedSize;
 
 // Opens `name` in the current directory for reading; sets SrcName,
-// SourceFile and FileSize. A reported step: a failed open leaves 103
-// pending.
-void OpenForRead(const ShortStr& name);
+// SourceFile, FileSize and SourceIsStream. With `fileOnly` only a regular
+// file opens (the configuration file: nothing may make the search wait).
+// A reported step: a failed open leaves 103 pending.
+void OpenForRead(const ShortStr& name, bool fileOnly = false);
 // Creates `name` in the current directory; sets DestName and DestFile.
 // A reported step: a failed create leaves the platform's code pending.
 void OpenForWrite(const ShortStr& name);

@@ -18,7 +18,8 @@
 
 #include "common/shortstr.h"
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
-// buffer), its byte access, and the port's constants. Found on the include
+// buffer), its byte access, DirMark (a directory held whole, see below), and
+// the port's constants. Found on the include
 // path of the chosen port folder.
 #include "platform_port.h"
 
@@ -41,11 +42,10 @@ constexpr FileHandle kNoFile = -1;
 // device-failure and Ctrl-C handlers, and determines once whether standard
 // output is a character device.
 void PlatformStart();
-// Gives back everything PlatformStart took over. Neither handler is in force
-// afterwards.
-void PlatformRestore();
 // Ends the process with `status` as its exit code; open files are closed by
-// the end of the process.
+// the end of the process. Writes out what the port still holds of the
+// screen, then gives back everything PlatformStart took over as its very
+// last step: nothing is written once neither handler is in force.
 [[noreturn]] void PlatformExit(uint8_t status);
 
 // --- Command line and environment ------------------------------------------
@@ -60,10 +60,16 @@ void PlatformGetEnv(const char* name, ShortStr& out);
 
 // --- Directories -------------------------------------------------------------
 
-// The current directory of the current drive: on DOS the drive letter, ":\"
-// and the path, with no trailing backslash except at the root; on POSIX the
-// host's absolute path. Never fails.
-void PlatformCurrentDir(ShortStr& out);
+// A DirMark holds one directory whole, however deep: the run returns to the
+// start directory and to the directories setup reached through it. A
+// DirMark that was never set stands for no directory.
+//
+// Sets `mark` to the current directory. 3 when the current directory no
+// longer exists (removed while the run's caller stood in it).
+uint16_t PlatformMarkDir(DirMark& mark);
+// Makes the directory of `mark` current again, its drive included; a mark
+// that was never set changes nothing. 3 when that directory is gone.
+uint16_t PlatformReturnToDir(const DirMark& mark);
 // An empty path changes nothing. When the second byte is ":", the drive named
 // by the first byte (either case) is made current first, giving 15 when that
 // fails; a path of only the letter and the colon stops there. Otherwise the
@@ -75,14 +81,19 @@ uint16_t PlatformChangeDir(const ShortStr& path);
 
 // Opens an existing file read-only, by a name taken from the current
 // directory. The empty name is standard input. A directory does not open.
-// After a failure `h` is kNoFile.
-uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h);
+// With `fileOnly`, only a regular file opens, and nothing waits: a FIFO, a
+// device or a directory gives 5. After a failure `h` is kNoFile.
+uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h);
 // Creates a file with normal attributes; an existing file is cut to length 0.
 // The empty name is standard output. After a failure `h` is kNoFile.
 uint16_t PlatformCreate(const ShortStr& name, FileHandle& h);
-// The size in bytes, 0xFFFFFFFF for anything larger; the position does not
-// change. On kNoFile: 0 and 103.
+// The bytes from the current position to the end, 0xFFFFFFFF for anything
+// larger; the position does not change. 0 for a stream. On kNoFile: 0 and
+// 103.
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size);
+// Whether `h` is a stream with no size of its own (a pipe, a FIFO, a
+// terminal, a character device): it is read until a read delivers nothing.
+bool PlatformIsStream(FileHandle h);
 // Reads up to `count` bytes into offset 0 of `buf`. A count of 0 makes no
 // call. On kNoFile: 103.
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got);
@@ -99,7 +110,9 @@ uint16_t PlatformClose(FileHandle h);
 // Whether `otherPath`, taken from the current directory, reaches the very
 // file that is open as `open` (opened as `openName` from the current
 // directory), whatever the spelling: letter case, another form of the
-// directory, links. False when `otherPath` names no existing file.
+// directory, links. False when `otherPath` names no existing file. The empty
+// `otherPath` is standard input. An empty `openName` with kStdOut asks
+// whether standard output is that file.
 bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath);
 
 // --- Memory ------------------------------------------------------------------

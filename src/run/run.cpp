@@ -9,6 +9,7 @@
 #include "errors/stdout.h"
 #include "files/files.h"
 #include "platform/platform.h"
+#include "run/options.h"
 #include "run/splitarg.h"
 
 namespace {
@@ -17,8 +18,15 @@ namespace {
 constexpr uint8_t kStatusDestinationNotSet = 20;
 constexpr uint8_t kStatusSelfCopy = 23;
 constexpr uint8_t kStatusTooLarge = 24;
+// The start directory is gone: the code of a path that does not exist.
+constexpr uint8_t kStatusNoStartDir = 3;
+
+// How this host writes a file argument.
+constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
 
 constexpr uint32_t kLargestSource = 0x7FFFFFFF;
+
+constexpr char kVersion[] = "1.2";
 
 // One line on standard output as one statement, abort-on-failure.
 void Line(const char* z, RunLocation where) {
@@ -33,10 +41,24 @@ void ChangeDir(const ShortStr& path, RunLocation where) {
   IoAbortCheck(where);
 }
 
+void ReturnTo(const DirMark& mark, RunLocation where) {
+  NoteIo(PlatformReturnToDir(mark));
+  IoAbortCheck(where);
+}
+
 void WriteBanner() {
   Line("", kLocBanner);
   Line("QUENDRAL - copies a file, replacing literal byte strings", kLocBanner);
-  Line("  v1.2  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
+  OutZ("  v");
+  OutZ(kVersion);
+  Line("  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
+}
+
+// The one line that --version asks for, in place of the banner.
+[[noreturn]] void WriteVersion() {
+  OutZ("quendral ");
+  Line(kVersion, kLocBanner);
+  EndRun(0);
 }
 
 [[noreturn]] void Usage(uint8_t argCount) {
@@ -71,30 +93,57 @@ void SplitArg(uint8_t n, ShortStr& dir, ShortStr& file) {
   ShortStr arg;
   ShortStr ext;
   PlatformArg(n, arg);
-  SplitFileArg(arg, kDirSeparators, kDirPartLimit, dir, file, ext);
+  SplitFileArg(arg, kArgForm, dir, file, ext);
   StrAppend(file, ext);
 }
 
 // Where the block loop goes for this directory part: nowhere for an empty
-// one, else the absolute directory that the change just reached.
-void RecordReached(const ShortStr& dir, ShortStr& reached) {
-  if (dir.len == 0) {
-    StrClear(reached);
-  } else {
-    PlatformCurrentDir(reached);
+// one, else the directory that the change just reached, held whole.
+void RecordReached(const ShortStr& dir, DirMark& reached, RunLocation where) {
+  if (dir.len == 0) return;
+  NoteIo(PlatformMarkDir(reached));
+  IoAbortCheck(where);
+}
+
+// Standard output redirected onto the source itself would overwrite it from
+// its first byte on. Asked before any byte reaches standard output; the
+// banner still in the buffer is dropped, and the reason goes to the screen.
+void RefuseOutputOntoSource() {
+  ShortStr srcPath;
+  ShortStr srcFile;
+  SplitArg(1, srcPath, srcFile);
+  StrAppend(srcPath, srcFile);
+  if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
+  ShortStr noName;
+  StrClear(noName);
+  if (PlatformSameFile(kStdOut, noName, srcPath)) {
+    OutDiscard();
+    Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
   }
 }
 
 }  // namespace
 
 void SetupRun() {
-  WriteBanner();
-  PlatformCurrentDir(StartDir);
   uint8_t argCount = PlatformArgCount();
+  OneArg asked = OneArg::kSource;
+  if (argCount == 1) {
+    ShortStr arg;
+    PlatformArg(1, arg);
+    asked = ClassifyOneArg(arg, kGnuOptions);
+  }
+  if (asked == OneArg::kVersion) WriteVersion();
+  WriteBanner();
+  uint16_t startCode = PlatformMarkDir(StartDir);
+  // Asking for help is a run without arguments.
+  if (asked == OneArg::kHelp) Usage(0);
   if (argCount < 2) Usage(argCount);
+  // Removed while the caller stood in it: no directory to return to.
+  if (startCode != 0) Refuse("Start directory not found", nullptr, kStatusNoStartDir);
+  RefuseOutputOntoSource();
 
   LoadConfig();
-  ChangeDir(StartDir, kLocBackToStart);
+  ReturnTo(StartDir, kLocBackToStart);
 
   OutZ("    > NumUseStr Value: ");
   OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
@@ -105,7 +154,7 @@ void SetupRun() {
   ShortStr srcFile;
   SplitArg(1, SrcDir, srcFile);
   ChangeDir(SrcDir, kLocToSrcDir);
-  RecordReached(SrcDir, SrcDirReached);
+  RecordReached(SrcDir, SrcDirReached, kLocToSrcDir);
   OpenForRead(srcFile);
   CheckIo();
   if (OpenedSize > kLargestSource) Refuse("File too large ", &SrcName, kStatusTooLarge);
@@ -127,7 +176,7 @@ void SetupRun() {
   }
 
   ChangeDir(DestDir, kLocToDestDir);
-  RecordReached(DestDir, DestDirReached);
+  RecordReached(DestDir, DestDirReached, kLocToDestDir);
   OpenForWrite(destFile);
   CheckIo();
 
@@ -136,7 +185,7 @@ void SetupRun() {
 }
 
 void FinishRun() {
-  ChangeDir(StartDir, kLocFinishToStart);
+  ReturnTo(StartDir, kLocFinishToStart);
   PlatformFreeBlock(SourceBuffer);
   PlatformFreeBlock(OutputBuffer);
   NoteIo(PlatformClose(SourceFile));

@@ -58,7 +58,7 @@ def expand_stdout(text):
         elif name == "usage":
             out += USAGE
         elif name == "nf":
-            out += NOT_FOUND
+            out += NOT_FOUND * (int(args[0]) if args else 1)
         elif name == "num":
             out += b"    > NumUseStr Value: %s\r\n" % to_bytes(args[0])
         elif name == "rep":

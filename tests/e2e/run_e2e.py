@@ -11,11 +11,14 @@ Usage: run_e2e.py --exe build/quendral [--case NAME] cases/*.json
 
 import argparse
 import os
+import pty
+import resource
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -53,6 +56,16 @@ def make_tree(case, root):
             f.truncate(size)
     if "fifo" in harness:
         os.mkfifo(os.path.join(root, harness["fifo"]))
+    if "decoy" in harness:
+        # The directory named by the first bytes of the start directory's
+        # absolute path, with files of its own.
+        cwd = os.path.join(root, case.get("cwd", ""))
+        decoy = cwd[:harness["decoy"]["cut"]]
+        assert not cwd.startswith(decoy + "/") and decoy != cwd, "the cut must fall inside a name"
+        os.makedirs(decoy, exist_ok=True)
+        for name, text in harness["decoy"]["files"].items():
+            with open(os.path.join(decoy, name), "wb") as f:
+                f.write(cases_lib.to_bytes(text))
     if harness.get("as_user"):
         # The unprivileged user may go everywhere in the tree.
         for dirpath, dirnames, filenames in os.walk(root):
@@ -84,6 +97,67 @@ def command(case, exe, root):
     return cmd
 
 
+def child_setup(case, cwd):
+    """What the child does between fork and exec: descriptors closed, a
+    file-size limit, the start directory removed under it."""
+    harness = case.get("harness", {})
+    def setup():
+        if "fsize_limit" in harness:
+            limit = harness["fsize_limit"]
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        for fd in harness.get("close", []):
+            os.close(fd)
+        if harness.get("remove_cwd"):
+            os.rmdir(cwd)
+    return setup
+
+
+def open_stdin(case, root):
+    """Standard input as the case sets it up: /dev/null, a file at an
+    offset, or a pipe fed with a file's bytes by a thread. Gives the
+    descriptor for the child, the feeder thread, and the write end to close
+    when the run is over."""
+    setup = case.get("harness", {}).get("stdin")
+    if setup is None:
+        return subprocess.DEVNULL, None, None
+    if "file" in setup:
+        fd = os.open(os.path.join(root, setup["file"]), os.O_RDONLY)
+        os.lseek(fd, setup.get("offset", 0), os.SEEK_SET)
+        return fd, None, None
+    with open(os.path.join(root, setup["pipe"]), "rb") as f:
+        data = f.read()
+    read_end, write_end = os.pipe()
+    hold = setup.get("hold_open", False)
+
+    def feed():
+        # Small pieces, so that a block is gathered from many reads.
+        try:
+            for i in range(0, len(data), 4093):
+                os.write(write_end, data[i:i + 4093])
+        except BrokenPipeError:
+            pass
+        if not hold:
+            os.close(write_end)
+
+    feeder = threading.Thread(target=feed)
+    feeder.start()
+    return read_end, feeder, write_end if hold else None
+
+
+def open_stdout(case, root, out_path):
+    """Standard output: a file (compared), /dev/full, a pipe whose reader is
+    gone, or an existing file of the tree opened for reading and writing."""
+    harness = case.get("harness", {})
+    target = harness.get("stdout", out_path)
+    if target == "closed_pipe":
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        return write_end
+    if "stdout_onto" in harness:
+        return os.open(os.path.join(root, harness["stdout_onto"]), os.O_RDWR)
+    return os.open(target, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+
+
 def run_case(case, exe):
     root = tempfile.mkdtemp(prefix="quendral-e2e-")
     os.chmod(root, 0o755)
@@ -94,37 +168,86 @@ def run_case(case, exe):
         cwd = os.path.join(root, case.get("cwd", ""))
         out_path = os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".out")
         err_path = os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".err")
-        stdout_target = harness.get("stdout", out_path)
-        with open(stdout_target, "wb") as out, open(err_path, "wb") as err:
-            proc = subprocess.Popen(command(case, exe, root), cwd=cwd, env=env,
-                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err)
-            if "interrupt_after" in harness:
-                time.sleep(harness["interrupt_after"])
-                proc.send_signal(signal.SIGINT)
-            try:
-                status = proc.wait(timeout=TIMEOUT)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
-                return ["did not end within %d s" % TIMEOUT]
-        with open(err_path, "rb") as f:
-            screen = f.read()
+        compare_stdout = "stdout" not in harness and "stdout_onto" not in harness \
+            and 1 not in harness.get("close", [])
+        stdin, feeder, held = open_stdin(case, root)
+        out = open_stdout(case, root, out_path)
+        if harness.get("stderr_pty"):
+            pty_master, err = pty.openpty()
+        else:
+            pty_master, err = None, os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        proc = subprocess.Popen(command(case, exe, root), cwd=cwd, env=env, stdin=stdin,
+                                stdout=out, stderr=err, preexec_fn=child_setup(case, cwd))
+        for fd in (out, err) + ((stdin,) if isinstance(stdin, int) and stdin >= 0 else ()):
+            os.close(fd)
+        if "interrupt_after" in harness:
+            time.sleep(harness["interrupt_after"])
+            proc.send_signal(getattr(signal, "SIG" + harness.get("signal", "INT")))
+        timeout = harness.get("timeout", TIMEOUT)
+        try:
+            status = proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            return ["did not end within %d s" % timeout]
+        finally:
+            if held is not None:
+                os.close(held)
+            if feeder is not None:
+                feeder.join()
+        if pty_master is not None:
+            screen = read_pty(pty_master)
+        else:
+            with open(err_path, "rb") as f:
+                screen = f.read()
+            os.unlink(err_path)
         got_stdout = b""
-        if stdout_target == out_path:
+        if compare_stdout:
             with open(out_path, "rb") as f:
                 got_stdout = f.read()
-        os.unlink(err_path)
         if os.path.exists(out_path):
             os.unlink(out_path)
-        return judge(case, before, root, status, got_stdout, screen,
-                     compare_stdout=stdout_target == out_path)
+        faults = judge(case, before, root, status, got_stdout, screen, compare_stdout,
+                       compare_screen=2 not in harness.get("close", []),
+                       on_terminal=pty_master is not None)
+        return faults + judge_decoy(case, root)
     finally:
         for dirpath, dirnames, filenames in os.walk(root):
             os.chmod(dirpath, 0o777)
         shutil.rmtree(root, ignore_errors=True)
 
 
-def judge(case, before, root, status, got_stdout, screen, compare_stdout):
+def read_pty(master):
+    """All that the child wrote to the terminal, once it has ended."""
+    data = b""
+    while True:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:  # EIO: no writer is left
+            break
+        if not chunk:
+            break
+        data += chunk
+    os.close(master)
+    return data
+
+
+def judge_decoy(case, root):
+    """The decoy directory holds its own files, unchanged, and nothing else."""
+    decoy = case.get("harness", {}).get("decoy")
+    if decoy is None:
+        return []
+    path = os.path.join(root, case.get("cwd", ""))[:decoy["cut"]]
+    want = {n: cases_lib.to_bytes(t) for n, t in decoy["files"].items()}
+    got = {}
+    for n in os.listdir(path):
+        with open(os.path.join(path, n), "rb") as f:
+            got[n] = f.read()
+    return [] if got == want else ["the decoy directory changed: %r" % sorted(got)]
+
+
+def judge(case, before, root, status, got_stdout, screen, compare_stdout,
+          compare_screen=True, on_terminal=False):
     faults = []
     want_status = case["status"]
     if status != want_status:
@@ -136,7 +259,9 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout):
                           % (got_stdout, want))
     want_screen = case.get("screen")
     want_screen = b"" if want_screen is None else glyph_text(cases_lib.to_bytes(want_screen))
-    if screen != want_screen:
+    if on_terminal:
+        want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
+    if compare_screen and screen != want_screen:
         faults.append("screen differs:\n      got      %r\n      expected %r" % (screen, want_screen))
     def locate(p):
         full = os.path.join(root, p)

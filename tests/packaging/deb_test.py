@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The Debian package: cpack -G DEB builds it with the expected control
-fields and files, dpkg -i installs it on this machine, where quendral runs
-the bundled example and man finds its page, dpkg -r removes it again
+fields and files, none of them a Quendral.InI where PATH may lead, dpkg -i
+installs it on this machine, where a run finds the same configuration as
+before the installation, quendral runs the bundled example from the
+installed documentation and man finds its page, dpkg -r removes it again
 (whatever happened before), and lintian reports no error.
 
 Needs root and dpkg; skipped otherwise. A quendral package that is already
@@ -19,16 +21,20 @@ import tempfile
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, run_example, run_main, skip  # noqa: E402
+from sample import (check, check_search_unchanged, configs_on_path, run_example,  # noqa: E402
+                    run_in_empty_dir, run_main, skip)
 
 PACKAGE = "quendral"
+# PATH as a login shell of this machine has it.
+SYSTEM_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 
 EXPECTED_FILES = [
     "./usr/bin/quendral",
-    "./usr/share/doc/quendral/Quendral.InI",
     "./usr/share/doc/quendral/README.md",
     "./usr/share/doc/quendral/changelog.Debian.gz",
     "./usr/share/doc/quendral/copyright",
+    "./usr/share/doc/quendral/examples/LETTER.TXT",
+    "./usr/share/doc/quendral/examples/Quendral.InI",
     "./usr/share/lintian/overrides/quendral",
     "./usr/share/man/man1/quendral.1.gz",
 ]
@@ -70,6 +76,8 @@ def check_package(deb):
     check(rc == 0, "dpkg-deb -c failed")
     files = sorted(line.split()[-1] for line in out.splitlines() if line.startswith("-"))
     check(files == EXPECTED_FILES, "the package holds %s, expected %s" % (files, EXPECTED_FILES))
+    check(not configs_on_path(files), "a configuration file outside the documentation: %s"
+          % configs_on_path(files))
     for line in out.splitlines():
         check(" root/root " in line, "not owned by root: " + line)
 
@@ -92,11 +100,12 @@ def check_package(deb):
               "License: MIT" in copyright_text, "the copyright file lacks its notice or license")
 
 
-def check_installed():
+def check_installed(before):
     exe = "/usr/bin/quendral"
     rc, out = run([exe])
     check(rc == 0 and "QUENDRAL" in out, "quendral without arguments: status %d" % rc)
-    run_example(exe, args.source)
+    check_search_unchanged(exe, SYSTEM_PATH, before)
+    run_example(exe, "/usr/share/doc/quendral/examples")
     rc, out = run(["man", "-w", PACKAGE])
     check(rc == 0 and out.strip() == "/usr/share/man/man1/quendral.1.gz",
           "man -w quendral gives %r" % out.strip())
@@ -127,13 +136,18 @@ def main():
         check(len(debs) == 1, "cpack made %s" % debs)
         deb = debs[0]
         check_package(deb)
+        # What a run without a configuration in its directory finds along
+        # the system's PATH before the package is there.
+        before = run_in_empty_dir(os.path.join(args.build, "quendral"), SYSTEM_PATH)
         try:
-            # Slim Debian images tell dpkg to leave out every manual page;
-            # this one is part of what is tested.
-            rc, _ = run(["dpkg", "--path-include=/usr/share/man/man1/quendral.1.gz", "-i", deb],
+            # Slim Debian images tell dpkg to leave out every manual page
+            # and most of /usr/share/doc; this page and the example are part
+            # of what is tested.
+            rc, _ = run(["dpkg", "--path-include=/usr/share/man/man1/quendral.1.gz",
+                         "--path-include=/usr/share/doc/quendral/*", "-i", deb],
                         env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
             check(rc == 0, "dpkg -i failed")
-            check_installed()
+            check_installed(before)
         finally:
             run(["dpkg", "-r", PACKAGE])
         check(not installed(), "dpkg -r left the package installed")

@@ -2,9 +2,11 @@
 """The QUENDRAL.EXE inside QUENDRAL.ZIP runs the sample in DOSBox.
 
 The zip is unpacked as a DOS user would (C:\\QUENDRAL), its BIN is put on
-PATH, and the program copies the bundled example letter in another
-directory: the sample configuration beside the executable must be found
-along PATH, and the letter must come out with its replacements.
+PATH, and the program is run in another directory, twice: first without a
+configuration there, where it must find none (the package puts no
+QUENDRAL.INI along PATH), then after the example's letter and sample
+configuration were copied there from the package's documentation, where
+the letter must come out with its replacements.
 Exit 77: cannot run here (no DOS build, no DOSBox).
 """
 
@@ -36,6 +38,7 @@ EXPECTED_OUT = (b"\r\nQUENDRAL - copies a file, replacing literal byte strings\r
                 b'    > String InIOldStr2 found in file: "LETTER.TXT" at position: 0x22\r\n'
                 b'    > String InIOldStr1 found in file: "LETTER.TXT" at position: 0x35\r\n'
                 b'    > String InIOldStr0 found in file: "LETTER.TXT" at position: 0x3F\r\n')
+NOT_FOUND = b"INI file Quendral.InI not found in CurrDir || DOS Environment\r\n"
 EXPECTED_LETTER = (b"Dear reader,\r\n\r\n"
                    b"The color of the center panel is my favorite color.\r\n")
 
@@ -44,16 +47,22 @@ try:
     with zipfile.ZipFile(args.zip) as z:
         z.extractall(os.path.join(drive, "QUENDRAL"))
     os.makedirs(os.path.join(drive, "WORK"))
-    shutil.copy(os.path.join(args.source, "examples", "LETTER.TXT"),
-                os.path.join(drive, "WORK", "LETTER.TXT"))
-    # ERRORLEVEL n is true for every status of n or more: the first line
-    # that matches, from the top, names the status.
-    levels = "".join("IF ERRORLEVEL %d GOTO S%d\r\n" % (n, n) for n in range(255, 0, -1))
-    labels = "".join(":S%d\r\nECHO %d> C:\\STATUS.TXT\r\nGOTO END\r\n" % (n, n)
-                     for n in range(255, 0, -1))
+
+    def record_status(run):
+        """Batch lines that write the status of the last program to
+        C:\\STATUSrun.TXT. ERRORLEVEL n is true for every status of n or
+        more: the first line that matches, from the top, names the status."""
+        levels = "".join("IF ERRORLEVEL %d GOTO R%dS%d\r\n" % (n, run, n) for n in range(255, 0, -1))
+        labels = "".join(":R%dS%d\r\nECHO %d> C:\\STATUS%d.TXT\r\nGOTO R%dEND\r\n"
+                         % (run, n, n, run, run) for n in range(255, 0, -1))
+        return (levels + "ECHO 0> C:\\STATUS%d.TXT\r\nGOTO R%dEND\r\n" % (run, run) + labels +
+                ":R%dEND\r\n" % run)
+
     bat = ("@ECHO OFF\r\nSET PATH=C:\\QUENDRAL\\BIN\r\nCD \\WORK\r\n"
-           "QUENDRAL LETTER.TXT OUT.TXT > C:\\RUN.OUT < NUL\r\n" + levels +
-           "ECHO 0> C:\\STATUS.TXT\r\nGOTO END\r\n" + labels + ":END\r\n")
+           "ECHO x> LETTER.TXT\r\n"
+           "QUENDRAL LETTER.TXT OUT.TXT > C:\\RUN1.OUT < NUL\r\n" + record_status(1) +
+           "COPY C:\\QUENDRAL\\DOC\\QUENDRAL\\EXAMPLES\\*.* . > NUL\r\n"
+           "QUENDRAL LETTER.TXT OUT.TXT > C:\\RUN.OUT < NUL\r\n" + record_status(2))
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
         f.write(bat)
     script = os.path.join(args.source, "tests", "dos", "run-dosbox.sh")
@@ -69,7 +78,11 @@ try:
         with open(path, "rb") as f:
             return f.read()
 
-    status = (read("STATUS.TXT") or b"?").strip()
+    status = (read("STATUS1.TXT") or b"?").strip()
+    if status != b"21" or read("RUN1.OUT") != EXPECTED_OUT[:EXPECTED_OUT.index(b"    >")] + NOT_FOUND:
+        faults.append("without a configuration in the current directory: status %r and %r, "
+                      "expected 21 and nothing found" % (status, read("RUN1.OUT")))
+    status = (read("STATUS2.TXT") or b"?").strip()
     if status != b"0":
         faults.append("exit status %r, expected 0" % status)
     if read("RUN.OUT") != EXPECTED_OUT:
@@ -78,7 +91,7 @@ try:
         faults.append("OUT.TXT holds %r, expected %r" % (read("WORK", "OUT.TXT"), EXPECTED_LETTER))
     for f in faults:
         print("FAILED: " + f)
-    print("dos zip run: %d passed, %d failed" % (0 if faults else 1, 1 if faults else 0))
+    print("dos zip run: %s" % ("FAILED" if faults else "passed"))
     sys.exit(1 if faults else 0)
 finally:
     shutil.rmtree(drive, ignore_errors=True)

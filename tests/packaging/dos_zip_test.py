@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The FreeDOS-style package QUENDRAL.ZIP: its layout, the executable and the
-sample configuration in BIN, the LSM fields, and a text manual that DOS can
-show: plain ASCII, CR LF line ends, at most 80 columns.
+"""The FreeDOS-style package QUENDRAL.ZIP: its layout, the executable alone
+in BIN, the example with its sample configuration in the documentation, the
+LSM fields, and a text manual that DOS can show: plain ASCII, CR LF line
+ends, at most 80 columns.
 
 Skipped while the DOS build has not made QUENDRAL.EXE."""
 
@@ -15,9 +16,10 @@ import zipfile
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, run_main, skip  # noqa: E402
+from sample import check, configs_on_path, run_main, skip  # noqa: E402
 
-LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "BIN/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
+LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "DOC/QUENDRAL/EXAMPLES/LETTER.TXT",
+          "DOC/QUENDRAL/EXAMPLES/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
 LSM_NAMES = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
              "Maintained-by", "Platforms", "Copying-policy"]
 
@@ -80,12 +82,14 @@ def main():
     with open(args.exe, "rb") as f:
         check(member["BIN/QUENDRAL.EXE"] == f.read(), "BIN/QUENDRAL.EXE differs from the build's")
     check(member["BIN/QUENDRAL.EXE"][:2] == b"MZ", "BIN/QUENDRAL.EXE is not a DOS executable")
-    with open(os.path.join(args.source, "examples", "Quendral.InI"), "rb") as f:
-        sample = f.read()
-    ini = member["BIN/QUENDRAL.INI"]
-    lines_crlf("QUENDRAL.INI", ini)
-    check(ini.replace(b"\r\n", b"\n") == sample.replace(b"\r\n", b"\n"),
-          "BIN/QUENDRAL.INI is not the sample configuration")
+    check(not configs_on_path(names), "a configuration file outside DOC: %s" % configs_on_path(names))
+    for name, source in (("QUENDRAL.INI", "Quendral.InI"), ("LETTER.TXT", "LETTER.TXT")):
+        with open(os.path.join(args.source, "examples", source), "rb") as f:
+            sample = f.read()
+        data = member["DOC/QUENDRAL/EXAMPLES/" + name]
+        lines_crlf(name, data)
+        check(data.replace(b"\r\n", b"\n") == sample.replace(b"\r\n", b"\n"),
+              "DOC/QUENDRAL/EXAMPLES/%s is not examples/%s" % (name, source))
     check_lsm(member["APPINFO/QUENDRAL.LSM"])
     check_manual(member["DOC/QUENDRAL/README.TXT"])
 

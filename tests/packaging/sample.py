@@ -1,5 +1,6 @@
-"""What the packaging tests share: the skip status and a run of an installed
-quendral on the bundled example."""
+"""What the packaging tests share: the skip status, a run of an installed
+quendral on the bundled example, and the checks that a package leaves the
+configuration search as it was."""
 
 import os
 import shutil
@@ -38,14 +39,68 @@ def run_main(body):
     print("passed")
 
 
-def run_example(exe, source):
-    """Runs `exe LETTER.TXT LETTER.OUT` in a fresh directory that holds the
-    example's LETTER.TXT and Quendral.InI, with nothing else on PATH than
-    the executable's own directory, and checks the result: status 0, the
-    banner on standard output and the replaced bytes in the destination."""
+# What a run without a configuration anywhere writes after the banner.
+NOT_FOUND = b"INI file Quendral.InI not found in CurrDir || DOS Environment\r\n"
+
+
+def configs_on_path(paths):
+    """The packaged files named Quendral.InI in any letter case that do not
+    lie in a documentation folder: every other folder of a package may be on
+    PATH (bin, sbin, the package's own root), and a configuration there would
+    be used by every run, ahead of the one in the current directory."""
+    return [p for p in paths if os.path.basename(p).lower() == "quendral.ini"
+            and "doc" not in [part.lower() for part in p.replace("\\", "/").split("/")]]
+
+
+def run_in_empty_dir(exe, path, ini=None):
+    """Runs `exe IN.TXT OUT.TXT` with the given PATH in a fresh directory that
+    holds IN.TXT and, when `ini` is given, a Quendral.InI with those bytes.
+    Gives the status and standard output."""
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "IN.TXT"), "wb") as f:
+            f.write(b"local\r\n")
+        if ini is not None:
+            with open(os.path.join(work, "Quendral.InI"), "wb") as f:
+                f.write(ini)
+        run = subprocess.run([exe, "IN.TXT", "OUT.TXT"], cwd=work, env={"PATH": path, "LC_ALL": "C"},
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+        return run.returncode, run.stdout
+
+
+# A configuration of the current directory that no sample holds: its one
+# pair shows up in the NumUseStr line and the report.
+LOCAL_INI = b"NumUseStr=0\r\nOldText0=local\r\nNewText0=LOCAL\r\n"
+
+
+def check_search_unchanged(exe, path, before=None):
+    """With `path` as PATH, a run without a configuration in the current
+    directory ends as `before` did (status and output, as a run before the
+    package was installed gave them; by default: nothing found, 21), and a
+    run with one uses that one."""
+    after = run_in_empty_dir(exe, path)
+    if before is None:
+        check(after[0] == 21 and after[1].endswith(NOT_FOUND),
+              "with PATH=%s and no configuration in the current directory: status %d, %r; "
+              "the installation put a Quendral.InI on PATH" % (path, after[0], after[1]))
+    else:
+        check(after == before, "with PATH=%s the installed package changed the run without a "
+              "configuration: %r, before it %r" % (path, after, before))
+    status, out = run_in_empty_dir(exe, path, LOCAL_INI)
+    check(status == 0 and b"    > NumUseStr Value: 0\r\n" in out and b"InIOldStr0" in out,
+          "with PATH=%s the Quendral.InI of the current directory was not used: status %d, %r"
+          % (path, status, out))
+
+
+def run_example(exe, examples):
+    """Runs `exe LETTER.TXT LETTER.OUT` in a fresh directory into which the
+    example's LETTER.TXT and Quendral.InI were copied from `examples` (as the
+    user copies them from the installed documentation), with nothing else on
+    PATH than the executable's own directory, and checks the result: status
+    0, the banner on standard output and the replaced bytes in the
+    destination."""
     with tempfile.TemporaryDirectory() as work:
         for name in ("LETTER.TXT", "Quendral.InI"):
-            shutil.copyfile(os.path.join(source, "examples", name), os.path.join(work, name))
+            shutil.copyfile(os.path.join(examples, name), os.path.join(work, name))
         env = {"PATH": os.path.dirname(exe), "LC_ALL": "C"}
         run = subprocess.run([exe, "LETTER.TXT", "LETTER.OUT"], cwd=work, env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)

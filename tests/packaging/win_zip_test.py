@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A Windows package, QUENDRAL-WIN64.ZIP or QUENDRAL-WIN32.ZIP: its layout,
 the executable (the build's own, a console program of the right machine
-that needs no DLL beyond those every Windows has), the sample configuration
-under DOC and never beside the EXE, and a text manual for Windows: plain
+that needs no DLL beyond those every Windows has), the examples with the
+sample configuration under DOC and never beside the EXE, and a text manual for Windows: plain
 ASCII, CR LF line ends, at most 80 columns.
 
 Skipped while the Windows build has not made QUENDRAL.EXE."""
@@ -20,7 +20,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sample import check, run_main, skip  # noqa: E402
 
-LAYOUT = ["DOC/Quendral.InI", "QUENDRAL.EXE", "README.TXT"]
+LAYOUT = ["DOC/EXAMPLES/LETTER.TXT", "DOC/EXAMPLES/Quendral.InI", "QUENDRAL.EXE", "README.TXT"]
 MACHINE = {64: 0x8664, 32: 0x014C}
 CONSOLE_SUBSYSTEM = 3
 # Part of every Windows: a static build imports nothing else.
@@ -83,8 +83,7 @@ def check_manual(data):
     for heading in ("THE DOS BUILD", "THE NATIVE BUILD: DOS NOTIONS ON LINUX", "On DOS"):
         check(not re.search(r"^%s$" % heading, text, re.M),
               "README.TXT holds the section %s of another build" % heading)
-    check("QUENDRAL-WIN" not in text or "DOC\\Quendral.InI" in text,
-          "README.TXT does not say where the package keeps the sample")
+    check("DOC\\EXAMPLES" in text, "README.TXT does not say where the package keeps the sample")
 
 
 def main():
@@ -106,12 +105,13 @@ def main():
           % subsystem)
     extra = {d.lower() for d in dlls} - SYSTEM_DLLS
     check(not extra, "QUENDRAL.EXE needs %s beside it" % sorted(extra))
-    with open(os.path.join(args.source, "examples", "Quendral.InI"), "rb") as f:
-        sample = f.read()
-    ini = member["DOC/Quendral.InI"]
-    lines_crlf("Quendral.InI", ini)
-    check(ini.replace(b"\r\n", b"\n") == sample.replace(b"\r\n", b"\n"),
-          "DOC/Quendral.InI is not the sample configuration")
+    for name in ("Quendral.InI", "LETTER.TXT"):
+        with open(os.path.join(args.source, "examples", name), "rb") as f:
+            sample = f.read()
+        packed = member["DOC/EXAMPLES/" + name]
+        lines_crlf(name, packed)
+        check(packed.replace(b"\r\n", b"\n") == sample.replace(b"\r\n", b"\n"),
+              "DOC/EXAMPLES/%s is not the example's %s" % (name, name))
     check(not any(n.lower().endswith(".ini") and "/" not in n for n in names),
           "a configuration file sits beside QUENDRAL.EXE")
     check_manual(member["README.TXT"])

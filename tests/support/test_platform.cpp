@@ -93,7 +93,6 @@ void PlatformExit(uint8_t status) {
 }
 
 void PlatformStart() {}
-void PlatformRestore() { Machine.restored = true; }
 
 uint8_t PlatformArgCount() { return static_cast<uint8_t>(Machine.args.size()); }
 
@@ -109,18 +108,43 @@ void PlatformGetEnv(const char* name, ShortStr& out) {
   for (char c : it->second) StrAppendByte(out, static_cast<uint8_t>(c));
 }
 
-void PlatformCurrentDir(ShortStr& out) { StrSetZ(out, "C:\\START"); }
+DirMark MarkOf(const std::string& path) {
+  Machine.marks.push_back(path);
+  DirMark m;
+  m.fd = static_cast<int>(Machine.marks.size() - 1);
+  return m;
+}
 
-uint16_t PlatformChangeDir(const ShortStr& path) {
-  if (path.len == 0) return 0;
-  Machine.dirChanges.push_back(Text(path));
-  auto it = Machine.dirCodes.find(Text(path));
+namespace {
+
+uint16_t ChangeTo(const std::string& path) {
+  Machine.dirChanges.push_back(path);
+  auto it = Machine.dirCodes.find(path);
   return it == Machine.dirCodes.end() ? 0 : it->second;
 }
 
-uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+}  // namespace
+
+uint16_t PlatformMarkDir(DirMark& mark) {
+  if (Machine.markCode != 0) return Machine.markCode;
+  mark = MarkOf(Machine.currentDir);
+  return 0;
+}
+
+uint16_t PlatformReturnToDir(const DirMark& mark) {
+  if (mark.fd < 0) return 0;
+  return ChangeTo(Machine.marks.at(static_cast<size_t>(mark.fd)));
+}
+
+uint16_t PlatformChangeDir(const ShortStr& path) {
+  if (path.len == 0) return 0;
+  return ChangeTo(Text(path));
+}
+
+uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
   h = kNoFile;
   if (Machine.files.count(Text(name)) == 0) return 2;
+  if (fileOnly && Machine.streams.count(Text(name)) != 0) return 5;
   h = NextHandle++;
   Open[h] = OpenFile{Text(name), 0, false};
   return 0;
@@ -133,9 +157,14 @@ uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
   return 0;
 }
 
+bool PlatformIsStream(FileHandle h) {
+  return Open.count(h) != 0 && Machine.streams.count(Open[h].name) != 0;
+}
+
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;
   if (Open.count(h) == 0) return 103;
+  if (PlatformIsStream(h)) return 0;
   size = static_cast<uint32_t>(Machine.files[Open[h].name].size());
   return 0;
 }

@@ -10,8 +10,11 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 struct TestMachine {
   // Standard output as the host would see it: buffered text, block writes
@@ -25,19 +28,27 @@ struct TestMachine {
   bool modeSet = false;
   int cursor = 0;
   int lastCell = -1;
-  bool restored = false;
   int status = -1;  // exit status of the run, -1 while it goes on
   std::vector<std::string> args;
   std::map<std::string, std::string> env;
   std::map<std::string, std::string> files;  // name -> bytes, one flat directory
   std::map<std::string, uint16_t> dirCodes;  // code of a change to that path (default 0)
   std::vector<std::string> dirChanges;
+  // The directories held by marks, by their number; what PlatformMarkDir
+  // takes, and its code (0: it works).
+  std::vector<std::string> marks;
+  std::string currentDir = "C:\\START";
+  uint16_t markCode = 0;
+  // Files that read as streams: no size, read until they end.
+  std::set<std::string> streams;
   int blocksLeft = 2;  // block buffers the machine can still give
 };
 
 extern TestMachine Machine;
 
 void ResetMachine();
+// A mark that stands for `path`: returning to it changes to that path.
+DirMark MarkOf(const std::string& path);
 // Runs `fn` until it returns (false) or the run ends through PlatformExit (true).
 bool EndsRun(const std::function<void()>& fn);
 // The screen's first row up to the last cell written.

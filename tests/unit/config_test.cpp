@@ -281,7 +281,7 @@ class LoadConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachine();
-    StrSetZ(StartDir, "C:\\START");
+    StartDir = MarkOf("C:\\START");
     Replacements = ReplaceTable{};
     ConfigLength = 0;
     SourceFile = kNoFile;
@@ -297,7 +297,8 @@ TEST_F(LoadConfigTest, EveryEntryIsEnteredFromTheStartDirectoryAndTheStartDirect
   Machine.dirCodes["B"] = 15;
   Machine.files["Quendral.InI"] = "NumUseStr=0\r\nOldText0=a\r\nNewText0=b\r\n";
   EXPECT_FALSE(EndsRun([] { LoadConfig(); }));
-  std::vector<std::string> changes = {"C:\\START", "A", "C:\\START", "B", "C:\\START", "C:\\START"};
+  // The start directory's own slot is the return to it.
+  std::vector<std::string> changes = {"C:\\START", "A", "C:\\START", "B", "C:\\START"};
   EXPECT_EQ(Machine.dirChanges, changes);
   EXPECT_EQ(ErrCode, 0);
   EXPECT_EQ(Text(SrcName), "Quendral.InI");
@@ -318,7 +319,7 @@ TEST_F(LoadConfigTest, NoFileAnywhereEndsWith21AndTheLineUnchecked) {
     EXPECT_EQ(Machine.status, 21) << "whatever the write did";
     EXPECT_EQ(Machine.out, room == 0 ? "" : kNotFoundLine);
     EXPECT_FALSE(Machine.modeSet) << "nothing on the screen";
-    EXPECT_EQ(Machine.dirChanges.size(), 7u) << "three entries and the start directory";
+    EXPECT_EQ(Machine.dirChanges.size(), 6u) << "three entries, each from the start directory, then it";
   }
 }
 

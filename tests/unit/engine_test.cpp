@@ -353,8 +353,8 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetMachine();
-    StrClear(SrcDirReached);
-    StrClear(DestDirReached);
+    SrcDirReached = DirMark{};
+    DestDirReached = DirMark{};
     StrSetZ(SrcName, "IN.TXT");
   }
 };
@@ -402,7 +402,7 @@ struct EngineRun {
 // open at their start, FileSize (the source's size unless given), buffers.
 EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_t fileSize = -1) {
   Machine.files["IN.TXT"] = source;
-  NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+  NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
   NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
   EXPECT_EQ(TakeIoResult(), 0);
   FileSize = static_cast<int32_t>(fileSize < 0 ? static_cast<int64_t>(source.size()) : fileSize);
@@ -417,7 +417,9 @@ EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_
   return r;
 }
 
-std::string Gen(size_t size, char fill, std::vector<std::pair<size_t, std::string>> puts = {}) {
+using Puts = std::vector<std::pair<size_t, std::string>>;
+
+std::string Gen(size_t size, char fill, Puts puts = {}) {
   std::string s(size, fill);
   for (auto& p : puts) s.replace(p.first, p.second.size(), p.second);
   return s;
@@ -496,7 +498,7 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
     // lines and output bytes shows.
     Machine.outIsDevice = true;
     Machine.files["IN.TXT"] = c.src;
-    NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+    NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
     DestFile = kStdOut;
     FileSize = static_cast<int32_t>(c.src.size());
     ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));
@@ -529,8 +531,8 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
 }
 
 TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
-  StrSetZ(SrcDirReached, "C:\\START\\SUB");
-  StrSetZ(DestDirReached, "C:\\START\\SUB\\OUT");
+  SrcDirReached = MarkOf("C:\\START\\SUB");
+  DestDirReached = MarkOf("C:\\START\\SUB\\OUT");
   EngineRun r = RunEngine(Gen(29999 * 2 + 3, 'x'), Table(0, {{"#", ""}}));
   EXPECT_FALSE(r.ended);
   std::vector<std::string> want;
@@ -539,6 +541,28 @@ TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
     want.push_back("C:\\START\\SUB\\OUT");
   }
   EXPECT_EQ(Machine.dirChanges, want);
+}
+
+// A stream has no size: it is read until a read delivers nothing, and gives
+// the same blocks, report lines and output as a file of the same bytes.
+TEST_F(EngineTest, StreamSourceGivesTheBlocksOfAFileOfTheSameBytes) {
+  const ReplaceTable table = Table(0, {{"<X>", "[x]"}});
+  for (size_t size : {size_t{0}, size_t{7}, size_t{29999}, size_t{29999 * 2}, size_t{29999 * 2 + 1}}) {
+    std::string source = Gen(size, 'a', size > 29999 + 8 ? Puts{{29999 + 5, "<X>"}} : Puts{});
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    SourceIsStream = false;
+    EngineRun file = RunEngine(source, table);
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    Machine.streams.insert("IN.TXT");
+    SourceIsStream = true;
+    EngineRun stream = RunEngine(source, table, 0);
+    SourceIsStream = false;
+    EXPECT_FALSE(stream.ended) << size;
+    EXPECT_EQ(stream.stdOut, file.stdOut) << size;
+    EXPECT_TRUE(stream.dest == file.dest) << size;
+  }
 }
 
 TEST_F(EngineTest, EmptyDirectoriesChangeNothing) {
@@ -561,13 +585,13 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
   } cases[] = {
       {"source directory gone", "abc", Table(0, {{"b", "B"}}),
        [] {
-         StrSetZ(SrcDirReached, "C:\\GONE");
+         SrcDirReached = MarkOf("C:\\GONE");
          Machine.dirCodes["C:\\GONE"] = 3;
        },
        -1, "Runtime error 003 at 0002:0003.\r\n", 3, ""},
       {"destination directory gone: after the report lines", "abc", Table(0, {{"b", "B"}}),
        [] {
-         StrSetZ(DestDirReached, "C:\\GONE");
+         DestDirReached = MarkOf("C:\\GONE");
          Machine.dirCodes["C:\\GONE"] = 3;
        },
        -1, Report(0, "IN.TXT", "1") + "Runtime error 003 at 0002:0007.\r\n", 3, ""},
@@ -590,11 +614,11 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
   };
   for (const auto& c : cases) {
     ResetMachine();
-    StrClear(SrcDirReached);
-    StrClear(DestDirReached);
+    SrcDirReached = DirMark{};
+    DestDirReached = DirMark{};
     StrSetZ(SrcName, "IN.TXT");
     Machine.files["IN.TXT"] = c.src;
-    NoteIo(PlatformOpenRead(Make("IN.TXT"), SourceFile));
+    NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
     NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
     FileSize =
         static_cast<int32_t>(c.fileSize < 0 ? static_cast<int64_t>(c.src.size()) : c.fileSize);

@@ -64,7 +64,6 @@ TEST_F(ErrorsTest, RuntimeErrorLineFollowsAllBufferedText) {
   EXPECT_TRUE(EndsRun([] { RuntimeErrorExit(3, kLocToSrcDir); }));
   EXPECT_EQ(Machine.out, "some text\r\nRuntime error 003 at 0001:0008.\r\n");
   EXPECT_EQ(Machine.status, 3);
-  EXPECT_TRUE(Machine.restored);
   EXPECT_FALSE(Machine.modeSet) << "the screen is not touched";
 }
 
@@ -72,6 +71,33 @@ TEST_F(ErrorsTest, RuntimeErrorStatusIsTheLowByteAndDigitsAreThree) {
   EXPECT_TRUE(EndsRun([] { RuntimeErrorExit(203, Loc(0xABCD, 0x00EF)); }));
   EXPECT_EQ(Machine.out, "Runtime error 203 at ABCD:00EF.\r\n");
   EXPECT_EQ(Machine.status, 203);
+}
+
+// The last bytes of the report lost at a normal end make it a failure; a run
+// that already ends with a failure keeps its own status and line.
+TEST_F(ErrorsTest, FailedFinalWriteFailsOnlyANormalEnd) {
+  struct {
+    const char* name;
+    void (*end)();
+    size_t room;
+    std::string out;
+    int status;
+  } cases[] = {
+      {"normal end written out", [] { EndRun(0); }, 100, "held", 0},
+      {"normal end cut short", [] { EndRun(0); }, 2, "heRuntime error 101 at 0004:0001.\r\n", 101},
+      {"error end cut short", [] { EndRun(21); }, 2, "he", 21},
+      {"break cut short", [] { BreakHandler(); }, 0, "", 255},
+      {"run-time error cut short", [] { RuntimeErrorExit(3, kLocToSrcDir); }, 0,
+       "Runtime error 003 at 0001:0008.\r\n", 3},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    Machine.outRoom = c.room;
+    OutZ("held");
+    EXPECT_TRUE(EndsRun(c.end)) << c.name;
+    EXPECT_EQ(Machine.out, c.out) << c.name;
+    EXPECT_EQ(Machine.status, c.status) << c.name;
+  }
 }
 
 TEST_F(ErrorsTest, BreakEndsWith255AndNoLine) {

@@ -8,6 +8,13 @@
  * hold the same value and the upper halves of ESP must be zero.  Calls are
  * CALLL/RETL, which push and pop 4-byte return addresses.
  *
+ * The code needs a 386 or later.  Its very first instructions, assembled
+ * for the 8086 alone, tell an 8086/8088/80186 and a 286 apart from a 386 by
+ * the FLAGS bits 12-15; on the older CPUs the program writes one line to
+ * standard output (as DOS's own "Incorrect DOS version" does) and ends with
+ * status 25, before any instruction that such a CPU lacks.  DOS_PROGRAM_NAME (a string, from the build) names the
+ * program in that line.
+ *
  * Exported:
  *   _start          entry point
  *   DosPspSegment   segment of the program segment prefix (16-bit word)
@@ -26,6 +33,51 @@ DosPspSegment:
         .section .text.crt0, "ax", @progbits
         .globl  _start
 _start:
+        /*
+         * On an 8086, 8088 or 80186 bits 12-15 of FLAGS always read as 1; on
+         * a 286 in real mode they always read as 0; a 386 or later keeps bit
+         * 15 clear and lets IOPL and NT (bits 12-14) be set.  The caller's
+         * FLAGS are restored on every path.  .arch makes the assembler
+         * refuse any instruction here that the 8086 does not have.
+         */
+        .arch   i8086
+        pushfw
+        pushfw
+        popw    %ax
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        andw    $0xF000, %ax
+        cmpw    $0xF000, %ax
+        movw    $cpu_8086_line, %dx
+        movw    $cpu_8086_length, %cx
+        je      cpu_refused
+        popw    %ax                     /* the caller's FLAGS */
+        pushw   %ax
+        orw     $0xF000, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        testw   $0xF000, %ax
+        movw    $cpu_286_line, %dx
+        movw    $cpu_286_length, %cx
+        jnz     cpu_accepted
+cpu_refused:
+        popfw
+        pushw   %cs                     /* DS = PSP on entry */
+        popw    %ds
+        movw    $1, %bx                 /* standard output */
+        movb    $0x40, %ah
+        int     $0x21
+        movw    $0x4C19, %ax
+        int     $0x21
+cpu_accepted:
+        popfw
+        .arch   generic32               /* the 386 and later (default) */
+
         movw    %ds, %bx                /* keep the PSP segment in BX */
         movw    %cs, %ax
         movw    %ax, %ds
@@ -74,5 +126,12 @@ _start:
         calll   DosMain
         movb    $0x4C, %ah              /* AL = low byte of the result */
         int     $0x21
+
+cpu_8086_line:
+        .ascii  DOS_PROGRAM_NAME, " needs a 386 or later processor; this one is an 8086, 8088 or 80186.\r\n"
+        cpu_8086_length = . - cpu_8086_line
+cpu_286_line:
+        .ascii  DOS_PROGRAM_NAME, " needs a 386 or later processor; this one is a 286.\r\n"
+        cpu_286_length = . - cpu_286_line
 
         .section .note.GNU-stack, "", @progbits

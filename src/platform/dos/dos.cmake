@@ -35,6 +35,8 @@ function(quendral_dos_executable target file)
     COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${dir}/${file}
     BYPRODUCTS ${dir}/${file} VERBATIM)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${port})
+  # The start-up code names the program in its line for a CPU older than a 386.
+  target_compile_definitions(${target} PRIVATE DOS_PROGRAM_NAME="${stem}")
   # g++ -m16 emits 32-bit code with operand and address size prefixes.
   set(code -m16 -march=i386 -Os -g0 -fno-pic -ffunction-sections -fdata-sections)
   target_compile_options(${target} PRIVATE ${code}

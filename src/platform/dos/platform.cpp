@@ -74,9 +74,10 @@ void PlatformStart() {
   StdOutDevice = DosIsCharDevice(kStdOut);
 }
 
-void PlatformRestore() { DosRestoreHandlers(); }
-
-void PlatformExit(uint8_t status) { DosExit(status); }
+void PlatformExit(uint8_t status) {
+  DosRestoreHandlers();
+  DosExit(status);
+}
 
 // --- Command line and environment ------------------------------------------
 
@@ -123,7 +124,11 @@ void PlatformGetEnv(const char* name, ShortStr& out) {
 
 // --- Directories -------------------------------------------------------------
 
-void PlatformCurrentDir(ShortStr& out) {
+namespace {
+
+// The drive letter, ":\\" and the path, with no trailing backslash except at
+// the root. Never fails: on an error only the first three characters.
+void CurrentDir(ShortStr& out) {
   StrClear(out);
   StrAppendByte(out, static_cast<uint8_t>('A' + DosGetDrive()));
   StrAppendZ(out, ":\\");
@@ -131,6 +136,17 @@ void PlatformCurrentDir(ShortStr& out) {
   if (DosGetCurDir(0, path) != 0) return;
   StrAppendZ(out, path);
 }
+
+}  // namespace
+
+// A DOS path is short: the mark is the full path, drive letter first, and
+// returning to it selects that drive again.
+uint16_t PlatformMarkDir(DirMark& mark) {
+  CurrentDir(mark.path);
+  return 0;
+}
+
+uint16_t PlatformReturnToDir(const DirMark& mark) { return PlatformChangeDir(mark.path); }
 
 uint16_t PlatformChangeDir(const ShortStr& path) {
   if (path.len == 0) return 0;
@@ -151,7 +167,8 @@ uint16_t PlatformChangeDir(const ShortStr& path) {
 
 // --- Files -------------------------------------------------------------------
 
-uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+// A DOS open never waits, whatever the name: `fileOnly` changes nothing.
+uint16_t PlatformOpenRead(const ShortStr& name, bool /*fileOnly*/, FileHandle& h) {
   h = kNoFile;
   if (name.len == 0) {
     h = 0;
@@ -193,8 +210,13 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   uint32_t back = 0;
   if (e == 0) e = DosSeek(handle, SeekSet, static_cast<int32_t>(here), &back);
   if (e != 0) size = 0;
+  size = size > here ? size - here : 0;
   return e;
 }
+
+// A device reads as a source without bytes, as its size says: no handle is
+// read as a stream.
+bool PlatformIsStream(FileHandle) { return false; }
 
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
   got = 0;

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "common/shortstr.h"
+
 // A block buffer of the port: the segment of a memory block from INT 21h
 // function 48h, whose offset 0 is the buffer's first byte. Segment 0 is a
 // buffer that was never allocated.
@@ -60,8 +62,21 @@ inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t
       : "memory");
 }
 
+// A directory held whole: its full path with the drive letter, as the
+// current-directory service gives it (at most 3 + 63 bytes). Empty: none.
+struct DirMark {
+  ShortStr path;
+};
+
 // Directory separators of a file argument, the longest directory part kept
 // of one, and the separator of PATH entries.
 constexpr char kDirSeparators[] = "\\:";
 constexpr uint8_t kDirPartLimit = 67;
+// The longest name part and extension part kept of a file argument: DOS
+// names are 8.3, the extension's full stop included in its 4.
+constexpr uint8_t kNamePartLimit = 8;
+constexpr uint8_t kExtPartLimit = 4;
 constexpr char kPathSeparators[] = ";";
+
+// "/?" alone asks for the usage text; there are no GNU-style options on DOS.
+constexpr bool kGnuOptions = false;

@@ -1,5 +1,6 @@
 // DOS-like services on a POSIX host: one drive C: whose root is "/", both
-// "\" and "/" as separators, Ctrl-C as SIGINT seen at the service calls.
+// "\" and "/" as separators, Ctrl-C (SIGINT, and SIGTERM and SIGHUP alike)
+// seen at the service calls.
 #include "platform/platform.h"
 
 #include <errno.h>
@@ -26,8 +27,14 @@ size_t TailLen = 0;
 bool StdOutDevice = false;
 
 volatile sig_atomic_t BreakSeen = 0;
-struct sigaction SavedInt;
-struct sigaction SavedPipe;
+
+// The signals the run takes over: the first end the run as Ctrl-C does, the
+// others are ignored, so that a closed pipe on standard output (SIGPIPE) and
+// a file-size limit (SIGXFSZ) are short writes, not the end of the process.
+constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+struct sigaction SavedBreak[sizeof kBreakSignals / sizeof kBreakSignals[0]];
+struct sigaction SavedIgnored[sizeof kIgnoredSignals / sizeof kIgnoredSignals[0]];
 
 constexpr uint16_t kFileNotOpen = 103;
 constexpr uint16_t kBadDrive = 15;
@@ -68,11 +75,31 @@ bool HostFullPath(const ShortStr& path, char* out) {
 
 bool IsOpen(FileHandle h) { return h >= 0; }
 
+// A standard descriptor that the caller closed is sent to /dev/null, so
+// that no file the run opens becomes standard input, output or error.
+void FillStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int got = open("/dev/null", O_RDWR);  // takes the lowest free descriptor: fd
+    if (got >= 0 && got != fd) close(got);
+  }
+}
+
+void RestoreSignals() {
+  for (size_t i = 0; i < sizeof kBreakSignals / sizeof kBreakSignals[0]; ++i) {
+    sigaction(kBreakSignals[i], &SavedBreak[i], nullptr);
+  }
+  for (size_t i = 0; i < sizeof kIgnoredSignals / sizeof kIgnoredSignals[0]; ++i) {
+    sigaction(kIgnoredSignals[i], &SavedIgnored[i], nullptr);
+  }
+}
+
 }  // namespace
 
 // --- Entry -------------------------------------------------------------------
 
 int main(int argc, char** argv) {
+  FillStandardDescriptors();
   for (int i = 1; i < argc; ++i) {
     if (i > 1 && TailLen < kTailCap) Tail[TailLen++] = ' ';
     for (const char* a = argv[i]; *a != '\0' && TailLen < kTailCap; ++a) {
@@ -90,23 +117,21 @@ void PlatformStart() {
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnInterrupt;  // no SA_RESTART: a blocked call returns EINTR
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, &SavedInt);
-  // A closed pipe on standard output is a failed write, not the end.
+  for (size_t i = 0; i < sizeof kBreakSignals / sizeof kBreakSignals[0]; ++i) {
+    sigaction(kBreakSignals[i], &sa, &SavedBreak[i]);
+  }
   sa.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &sa, &SavedPipe);
+  for (size_t i = 0; i < sizeof kIgnoredSignals / sizeof kIgnoredSignals[0]; ++i) {
+    sigaction(kIgnoredSignals[i], &sa, &SavedIgnored[i]);
+  }
 
   struct stat st;
   StdOutDevice = fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
-  ScreenStart();
-}
-
-void PlatformRestore() {
-  sigaction(SIGINT, &SavedInt, nullptr);
-  sigaction(SIGPIPE, &SavedPipe, nullptr);
 }
 
 void PlatformExit(uint8_t status) {
   ScreenEnd();
+  RestoreSignals();
   _exit(status);
 }
 
@@ -153,13 +178,27 @@ void PlatformGetEnv(const char* name, ShortStr& out) {
 
 // --- Directories -------------------------------------------------------------
 
-void PlatformCurrentDir(ShortStr& out) {
-  char buf[4096];
-  if (getcwd(buf, sizeof buf) == nullptr) {
-    StrSetZ(out, "/");
-    return;
+uint16_t PlatformMarkDir(DirMark& mark) {
+  CheckBreak();
+  if (mark.fd >= 0) close(mark.fd);
+  mark.fd = -1;
+  // O_PATH: a directory that may be entered but not listed is held too.
+  int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return HostErrorCode(errno, HostOp::Dir);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_nlink == 0) {  // removed: no name leads there
+    close(fd);
+    return HostErrorCode(ENOENT, HostOp::Dir);
   }
-  StrSetZ(out, buf);
+  mark.fd = fd;
+  return 0;
+}
+
+uint16_t PlatformReturnToDir(const DirMark& mark) {
+  CheckBreak();
+  if (mark.fd < 0) return 0;
+  if (fchdir(mark.fd) != 0) return HostErrorCode(errno, HostOp::Dir);
+  return 0;
 }
 
 uint16_t PlatformChangeDir(const ShortStr& path) {
@@ -181,7 +220,7 @@ uint16_t PlatformChangeDir(const ShortStr& path) {
 
 // --- Files -------------------------------------------------------------------
 
-uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (name.len == 0) {
@@ -190,14 +229,17 @@ uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
   }
   char host[256];
   HostPath(name.bytes, name.len, host);
+  // Without O_NONBLOCK a FIFO's open waits for a writer, as a reader of a
+  // pipe source should; a file-only open must never wait.
+  int flags = O_RDONLY | O_CLOEXEC | (fileOnly ? O_NONBLOCK : 0);
   int fd;
   do {
-    fd = open(host, O_RDONLY | O_CLOEXEC);
+    fd = open(host, flags);
     if (fd < 0 && errno == EINTR) CheckBreak();
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return HostErrorCode(errno, HostOp::Open);
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (fileOnly && !S_ISREG(st.st_mode))) {
     close(fd);
     return HostErrorCode(EISDIR, HostOp::Open);
   }
@@ -230,9 +272,18 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   if (!IsOpen(h)) return kFileNotOpen;
   struct stat st;
   if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::Other);
-  if (!S_ISREG(st.st_mode)) return 0;  // a pipe or a device has no size
-  size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  if (!S_ISREG(st.st_mode)) return 0;  // a stream has no size
+  // Standard input may stand anywhere in its file: the rest is the source.
+  off_t pos = lseek(h, 0, SEEK_CUR);
+  if (pos < 0) pos = 0;
+  off_t left = pos < st.st_size ? st.st_size - pos : 0;
+  size = left > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
   return 0;
+}
+
+bool PlatformIsStream(FileHandle h) {
+  struct stat st;
+  return IsOpen(h) && fstat(h, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
@@ -293,13 +344,20 @@ uint16_t PlatformClose(FileHandle h) {
   return 0;
 }
 
-bool PlatformSameFile(FileHandle open, const ShortStr& /*openName*/, const ShortStr& otherPath) {
+bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
   if (!IsOpen(open)) return false;
-  char host[300];
-  if (!HostFullPath(otherPath, host)) return false;
   struct stat a;
   struct stat b;
-  if (fstat(open, &a) != 0 || stat(host, &b) != 0) return false;
+  if (fstat(open, &a) != 0) return false;
+  // Standard output and the source may share a terminal or a device; only
+  // a file would be overwritten.
+  if (open == kStdOut && openName.len == 0 && !S_ISREG(a.st_mode)) return false;
+  if (otherPath.len == 0) {
+    if (fstat(STDIN_FILENO, &b) != 0) return false;
+  } else {
+    char host[300];
+    if (!HostFullPath(otherPath, host) || stat(host, &b) != 0) return false;
+  }
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

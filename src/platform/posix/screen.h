@@ -1,6 +1,5 @@
 // The text screen on a POSIX host is standard error.
 #pragma once
 
-void ScreenStart();
-// Shows what the run wrote to the screen where standard error is no terminal.
+// Writes what the run put on the screen as one line, at the end of the run.
 void ScreenEnd();

@@ -19,6 +19,7 @@ namespace {
 constexpr uint16_t kFileNotOpen = 103;
 constexpr uint16_t kBadDrive = 15;
 constexpr uint16_t kTooManyFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
 
 // A FileHandle is a slot of this table: 0 to 2 the standard handles, the
 // run's own files after them. DOS gives a program 20 handles.
@@ -196,13 +197,10 @@ void PlatformStart() {
   KeepDriveDir();
 }
 
-void PlatformRestore() {
-  SetConsoleCtrlHandler(OnConsoleCtrl, FALSE);
-  SetErrorMode(SavedErrorMode);
-}
-
 void PlatformExit(uint8_t status) {
   ScreenEnd();
+  SetConsoleCtrlHandler(OnConsoleCtrl, FALSE);
+  SetErrorMode(SavedErrorMode);
   ExitProcess(status);
 }
 
@@ -227,15 +225,30 @@ void PlatformGetEnv(const char* name, ShortStr& out) {
 
 // --- Directories -------------------------------------------------------------
 
-void PlatformCurrentDir(ShortStr& out) {
+// A mark is the full path, drive letter first; returning to it selects that
+// drive again.
+uint16_t PlatformMarkDir(DirMark& mark) {
+  CheckBreak();
+  mark.path[0] = '\0';
   char cur[kHostPathCap];
-  if (CurrentDir(cur) == 0) {
-    StrSetZ(out, "C:\\");
-    return;
+  DWORD n = CurrentDir(cur);
+  if (n == 0 || n >= kDirMarkCap) return 3;
+  // Removed while the caller stood in it (Windows itself forbids that; a
+  // host below Wine does not): no name leads there.
+  DWORD attributes = GetFileAttributesA(cur);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return 3;
   }
-  StrSetZ(out, cur);
-  uint8_t drive = DriveOf(cur);
-  if (drive != 0) out.bytes[0] = drive;
+  __builtin_memcpy(mark.path, cur, n + 1);
+  return 0;
+}
+
+uint16_t PlatformReturnToDir(const DirMark& mark) {
+  CheckBreak();
+  if (mark.path[0] == '\0') return 0;
+  if (!SetCurrentDirectoryA(mark.path)) return WinErrorCode(GetLastError(), WinOp::Dir);
+  KeepDriveDir();
+  return 0;
 }
 
 uint16_t PlatformChangeDir(const ShortStr& path) {
@@ -255,14 +268,21 @@ uint16_t PlatformChangeDir(const ShortStr& path) {
 
 // --- Files -------------------------------------------------------------------
 
-uint16_t PlatformOpenRead(const ShortStr& name, FileHandle& h) {
+uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (name.len == 0) {
     h = 0;
     return 0;
   }
-  return OpenSlot(name, GENERIC_READ, OPEN_EXISTING, WinOp::Open, h);
+  uint16_t code = OpenSlot(name, GENERIC_READ, OPEN_EXISTING, WinOp::Open, h);
+  if (code == 0 && fileOnly && GetFileType(Slot[h]) != FILE_TYPE_DISK) {
+    CloseHandle(Slot[h]);
+    Slot[h] = nullptr;
+    h = kNoFile;
+    return kAccessDenied;
+  }
+  return code;
 }
 
 uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
@@ -282,9 +302,19 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   if (GetFileType(Slot[h]) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
   LARGE_INTEGER n;
   if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), WinOp::Other);
-  size = n.QuadPart > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(n.QuadPart);
+  // Standard input may stand anywhere in its file: the rest is the source.
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  LARGE_INTEGER pos;
+  if (!SetFilePointerEx(Slot[h], zero, &pos, FILE_CURRENT)) pos.QuadPart = 0;
+  LONGLONG left = pos.QuadPart < n.QuadPart ? n.QuadPart - pos.QuadPart : 0;
+  size = left > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
   return 0;
 }
+
+// A pipe is read until it delivers nothing. A device (the console, NUL)
+// reads as a source without bytes, as its size says, as on DOS.
+bool PlatformIsStream(FileHandle h) { return IsOpen(h) && GetFileType(Slot[h]) == FILE_TYPE_PIPE; }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();
@@ -355,17 +385,25 @@ uint16_t PlatformClose(FileHandle h) {
 // The volume serial number and the file index name one file whatever the
 // path: another letter case, a short 8.3 name, a hard link, a junction or a
 // symbolic link on the way all reach the same pair.
-bool PlatformSameFile(FileHandle open, const ShortStr& /*openName*/, const ShortStr& otherPath) {
+bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
   if (!IsOpen(open)) return false;
+  // Standard output and the source may share the console or a device; only
+  // a file would be overwritten.
+  if (open == kStdOut && openName.len == 0 && GetFileType(Slot[open]) != FILE_TYPE_DISK) {
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION a;
   if (!GetFileInformationByHandle(Slot[open], &a)) return false;
+  BY_HANDLE_FILE_INFORMATION b;
+  if (otherPath.len == 0) {
+    return GetFileInformationByHandle(Slot[0], &b) && SameIdentity(a, b);
+  }
   char host[kShortStrCap + 1];
   HostPath(otherPath, host);
   if (!DriveOfNameExists(host)) return false;
   HANDLE other = CreateFileA(host, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION b;
   bool same = GetFileInformationByHandle(other, &b) && SameIdentity(a, b);
   CloseHandle(other);
   return same;

@@ -1,0 +1,9 @@
+#include "run/options.h"
+
+OneArg ClassifyOneArg(const ShortStr& arg, bool gnuOptions) {
+  if (StrEqualZ(arg, "/?")) return OneArg::kHelp;
+  if (!gnuOptions) return OneArg::kSource;
+  if (StrEqualZ(arg, "-h") || StrEqualZ(arg, "--help")) return OneArg::kHelp;
+  if (StrEqualZ(arg, "--version")) return OneArg::kVersion;
+  return OneArg::kSource;
+}

@@ -12,6 +12,8 @@
 //                    in it becomes the short 8.3 name of the file NAME of the
 //                    start directory
 //   env NAME=VALUE   one entry of the environment block, in this order
+//   stdin PATH       standard input is a pipe that the launcher fills with
+//                    the bytes of the file PATH and then closes
 //   break MS         standard output is a pipe that the launcher leaves
 //                    unread: MS milliseconds after the start it sends Ctrl-C
 //                    to the processes of its console, itself excepted, and
@@ -36,6 +38,7 @@ struct Case {
   char tail[kTextCap];
   char env[kTextCap];
   DWORD envLen;
+  char stdinFile[MAX_PATH];
   bool withBreak;
   DWORD breakAfter;
   char reason[512];
@@ -144,7 +147,15 @@ void RunCase() {
   char errPath[MAX_PATH];
   ResultPath(".OUT", outPath);
   ResultPath(".ERR", errPath);
-  HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  HANDLE in = INVALID_HANDLE_VALUE;
+  HANDLE feed = INVALID_HANDLE_VALUE;
+  if (Current.stdinFile[0] != '\0') {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    CreatePipe(&in, &feed, &sa, 0);
+    SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
+  } else {
+    in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  }
   HANDLE out = INVALID_HANDLE_VALUE;
   HANDLE pipe = INVALID_HANDLE_VALUE;
   if (Current.withBreak) {
@@ -180,6 +191,18 @@ void RunCase() {
     wsprintfA(text, "setup CreateProcess failed with %lu", GetLastError());
     WriteResult(text);
     return;
+  }
+  if (feed != INVALID_HANDLE_VALUE) {
+    HANDLE file = CreateFileA(Current.stdinFile, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    static char chunk[4096];
+    DWORD got = 0;
+    DWORD done = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got != 0) {
+      WriteFile(feed, chunk, got, &done, nullptr);
+    }
+    CloseHandle(file);
+    CloseHandle(feed);
   }
   if (Current.withBreak) {
     // The launcher lets Ctrl-C pass; set only now, since a child inherits it.
@@ -237,6 +260,8 @@ void Line(const char* line, size_t n) {
       Current.envLen += static_cast<DWORD>(len);
       Current.env[Current.envLen++] = '\0';
     }
+  } else if (Begins(line, n, "stdin ")) {
+    Copy(Current.stdinFile, sizeof Current.stdinFile, line + 6, n - 6);
   } else if (Begins(line, n, "break ")) {
     Current.withBreak = true;
     DWORD ms = 0;

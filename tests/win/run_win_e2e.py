@@ -12,7 +12,8 @@ then judged as the other runners judge them: standard output's bytes, the
 screen's rows, the exit status and the files afterwards.
 
 Set-ups only Windows has: the case's "win" key may hold "hardlinks"
-({"link": "target"}, made on the host before the run) and
+({"link": "target"}, made on the host before the run), "stdin_pipe" (a
+file of the case, fed to standard input through a pipe) and
 "ctrl_c_after_ms" (standard output is a pipe that is not read until Ctrl-C
 has been sent that many milliseconds after the start; the output then only
 has to begin with the case's `stdout`, since how much of it the program had
@@ -70,8 +71,11 @@ def list_record(case, tag, case_dir, program):
         lines.append("tail " + args)
     for name, value in case.get("env", {}).items():
         lines.append("env %s=%s" % (name, win_text(value, case_dir)))
-    if "ctrl_c_after_ms" in case.get("win", {}):
-        lines.append("break %d" % case["win"]["ctrl_c_after_ms"])
+    win = case.get("win", {})
+    if "stdin_pipe" in win:
+        lines.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
+    if "ctrl_c_after_ms" in win:
+        lines.append("break %d" % win["ctrl_c_after_ms"])
     lines.append("run")
     for line in lines:
         if "\r" in line or "\n" in line:

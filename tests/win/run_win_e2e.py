@@ -19,7 +19,9 @@ has been sent that many milliseconds after the start; the output then only
 has to begin with the case's `stdout`, since how much of it the program had
 written by then depends on the moment), and of the native
 set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
-follows). In `args`, "{short:NAME}" is the short 8.3 name that Windows gives
+follows), "as_user" with "readonly" (the case runs as an unprivileged
+user, in that user's Wine prefix, so that a read-only file is refused). In
+`args`, "{short:NAME}" is the short 8.3 name that Windows gives
 the file NAME of the start directory (where there is none, the case is
 skipped with its reason), and "{root_on:E}" is the case's directory reached
 through drive E:, a second drive letter for the same folder.
@@ -50,7 +52,7 @@ COLUMNS = 80
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
-SHARED_HARNESS = ("symlinks",)
+SHARED_HARNESS = ("symlinks", "as_user", "readonly")
 
 
 def win_text(text, case_dir):
@@ -122,6 +124,10 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
     return faults
 
 
+def as_user(case):
+    return bool(case.get("harness", {}).get("as_user"))
+
+
 def read_bytes(path):
     if not os.path.isfile(path):
         return b""
@@ -168,23 +174,34 @@ def main():
         return SKIPPED
 
     staged = []
-    records = ["out %s\\OUT\r\n" % win_folder]
+    # One list for the root's session, one for the unprivileged user's.
+    records = {False: [], True: []}
     for i, case in enumerate(chosen, 1):
         tag = "E%03d" % i
         host_dir = os.path.join(folder, tag)
         os.makedirs(host_dir)
         staged.append((case, tag, host_dir, stage(case, host_dir)))
-        records.append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
-                                   win_folder + "\\QUENDRAL.EXE"))
-    with open(os.path.join(folder, "CASES.LST"), "w", encoding="latin-1", newline="") as f:
-        f.write("".join(records))
-    try:
-        session = wine_env.run(prefix, launcher, [win_folder + "\\CASES.LST"], 600)
-        session_status = session.returncode
-    except subprocess.TimeoutExpired:
-        session_status = 124
-    if session_status != 0:
-        print("FAIL the launcher ended with status %d (124: it hung)" % session_status)
+        records[as_user(case)].append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
+                                                  win_folder + "\\QUENDRAL.EXE"))
+    # The user writes its results beside the root's.
+    os.chmod(folder, 0o777)
+    os.chmod(os.path.join(folder, "OUT"), 0o777)
+    session_status = 0
+    for user, lines in records.items():
+        if not lines:
+            continue
+        name = "USER.LST" if user else "CASES.LST"
+        with open(os.path.join(folder, name), "w", encoding="latin-1", newline="") as f:
+            f.write("out %s\\OUT\r\n" % win_folder + "".join(lines))
+        try:
+            session = wine_env.run(prefix, launcher, ["%s\\%s" % (win_folder, name)], 600, user)
+            status = session.returncode
+        except subprocess.TimeoutExpired:
+            status = 124
+        if status != 0:
+            print("FAIL the launcher%s ended with status %d (124: it hung)"
+                  % (" of the unprivileged user" if user else "", status))
+            session_status = status
 
     passed = failed = 0
     out_dir = os.path.join(folder, "OUT")

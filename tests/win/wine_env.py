@@ -1,8 +1,12 @@
-"""The Wine set-up that the Windows tests share: one prefix in the build
-tree, with the test drive D: (and E:, the same folder under a second
-letter) mapped to a folder of the build tree and no other drive but the
-system's C:, so that a missing drive really is missing and nothing outside
-the build tree is touched."""
+"""The Wine set-up that the Windows tests share: prefixes in the build tree,
+with the test drive D: (and E:, the same folder under a second letter)
+mapped to a folder of the build tree and no other drive but the system's
+C:, so that a missing drive really is missing and nothing outside the build
+tree is touched.
+
+Wine run as root writes read-only files, so the cases that need access to
+be denied run as an unprivileged user, in a prefix of that user's own (Wine
+takes only a prefix that its user owns)."""
 
 import os
 import shutil
@@ -12,50 +16,91 @@ DRIVE = "D:"
 # The same folder under a second letter, for changes between drives.
 SECOND_DRIVE = "E:"
 SEEN_FILE = "quendral-prefix-ready"
+# The unprivileged user, and the prefix and home of its own beside the
+# root's prefix.
+USER = 65534
+USER_SUFFIX = "-user"
 
 
-def environment(prefix):
-    env = {
+def user_prefix(prefix):
+    return prefix + USER_SUFFIX
+
+
+def environment(prefix, as_user=False):
+    home = prefix + "-home" if as_user else os.environ.get("HOME", "/root")
+    return {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "HOME": os.environ.get("HOME", "/root"),
+        "HOME": home,
         "WINEPREFIX": prefix,
         "WINEDEBUG": "-all",
         # No Mono or Gecko installer dialogs while the prefix is made.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
     }
-    return env
 
 
-def wine():
-    path = shutil.which("wine")
+def tool(name):
+    path = shutil.which(name)
     if path is None:
-        raise SystemExit("wine is needed and not installed (scripts/setup.sh installs it)")
+        raise SystemExit("%s is needed and not installed (scripts/setup.sh installs it)" % name)
     return path
 
 
-def prepare(prefix, drive_dir):
-    """Makes the prefix once (wineboot returns before it is complete, so the
+def command(args, as_user):
+    if not as_user:
+        return args
+    return [tool("setpriv"), "--reuid=%d" % USER, "--regid=%d" % USER, "--clear-groups"] + args
+
+
+def make_prefix(prefix, as_user):
+    """Starts making the prefix once; gives the running wineboot, or None
+    when the prefix is there already."""
+    if os.path.exists(os.path.join(prefix, SEEN_FILE)):
+        return None
+    env = environment(prefix, as_user)
+    for d in (prefix, env["HOME"]) if as_user else (prefix,):
+        shutil.rmtree(d, ignore_errors=True)
+        os.makedirs(d)
+        if as_user:
+            os.chown(d, USER, USER)
+    return subprocess.Popen(command([tool("wineboot"), "-i"], as_user), env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def finish_prefix(prefix, as_user, boot):
+    """Waits for the prefix (wineboot returns before it is complete, so the
     server is waited for), then maps the drives."""
-    env = environment(prefix)
-    if not os.path.exists(os.path.join(prefix, SEEN_FILE)):
-        shutil.rmtree(prefix, ignore_errors=True)
-        os.makedirs(prefix)
-        subprocess.run([shutil.which("wineboot") or "wineboot", "-i"], env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([shutil.which("wineserver") or "wineserver", "-w"], env=env, check=True)
+    env = environment(prefix, as_user)
+    if boot is not None:
+        if boot.wait() != 0:
+            raise SystemExit("wineboot failed for %s" % prefix)
+        subprocess.run(command([tool("wineserver"), "-w"], as_user), env=env, check=True)
         open(os.path.join(prefix, SEEN_FILE), "w").close()
+
+
+def map_drives(prefix, drive_dir):
     devices = os.path.join(prefix, "dosdevices")
     for name in os.listdir(devices):
         if name != "c:":
             os.unlink(os.path.join(devices, name))
-    os.makedirs(drive_dir, exist_ok=True)
     for letter in (DRIVE, SECOND_DRIVE):
         os.symlink(os.path.abspath(drive_dir), os.path.join(devices, letter.lower()))
 
 
-def run(prefix, program, args, timeout):
+def prepare(prefix, drive_dir):
+    """Makes both prefixes, the root's and the unprivileged user's, at the
+    same time, and maps their drives onto `drive_dir`."""
+    os.makedirs(drive_dir, exist_ok=True)
+    boots = [(p, u, make_prefix(p, u)) for p, u in ((prefix, False), (user_prefix(prefix), True))]
+    for p, u, boot in boots:
+        finish_prefix(p, u, boot)
+        map_drives(p, drive_dir)
+
+
+def run(prefix, program, args, timeout, as_user=False):
     """Runs a Windows program of the test drive by its Windows path."""
-    return subprocess.run([wine(), program] + args, env=environment(prefix), timeout=timeout,
+    p = user_prefix(prefix) if as_user else prefix
+    return subprocess.run(command([tool("wine"), program] + args, as_user),
+                          env=environment(p, as_user), timeout=timeout,
                           stdin=subprocess.DEVNULL, capture_output=True)
 
 

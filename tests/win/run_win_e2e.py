@@ -173,6 +173,15 @@ def main():
         print("SKIP every case: " + missing)
         return SKIPPED
 
+    no_user = wine_env.user_missing(prefix)
+    if no_user:
+        kept = [case for case in chosen if not as_user(case)]
+        for case in chosen:
+            if as_user(case):
+                print("SKIP %s: %s" % (case["name"], no_user))
+        skipped += len(chosen) - len(kept)
+        chosen = kept
+
     staged = []
     # One list for the root's session, one for the unprivileged user's.
     records = {False: [], True: []}

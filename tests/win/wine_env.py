@@ -51,9 +51,19 @@ def command(args, as_user):
     return [tool("setpriv"), "--reuid=%d" % USER, "--regid=%d" % USER, "--clear-groups"] + args
 
 
+def user_missing(prefix):
+    """Why the unprivileged user has no prefix of its own (it cannot reach
+    the build tree, such as one below a home directory of mode 0700), or
+    None when it has one."""
+    if os.path.exists(os.path.join(user_prefix(prefix), SEEN_FILE)):
+        return None
+    return ("the unprivileged user (uid %d) cannot reach %s, so Wine cannot run as that user"
+            % (USER, user_prefix(prefix)))
+
+
 def make_prefix(prefix, as_user):
     """Starts making the prefix once; gives the running wineboot, or None
-    when the prefix is there already."""
+    when the prefix is there already or cannot be made."""
     if os.path.exists(os.path.join(prefix, SEEN_FILE)):
         return None
     env = environment(prefix, as_user)
@@ -62,6 +72,8 @@ def make_prefix(prefix, as_user):
         os.makedirs(d)
         if as_user:
             os.chown(d, USER, USER)
+    if as_user and subprocess.run(command(["test", "-w", prefix], True)).returncode != 0:
+        return None
     return subprocess.Popen(command([tool("wineboot"), "-i"], as_user), env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -93,7 +105,8 @@ def prepare(prefix, drive_dir):
     boots = [(p, u, make_prefix(p, u)) for p, u in ((prefix, False), (user_prefix(prefix), True))]
     for p, u, boot in boots:
         finish_prefix(p, u, boot)
-        map_drives(p, drive_dir)
+        if os.path.exists(os.path.join(p, SEEN_FILE)):
+            map_drives(p, drive_dir)
 
 
 def run(prefix, program, args, timeout, as_user=False):

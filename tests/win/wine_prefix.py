@@ -17,8 +17,12 @@ def main():
     ap.add_argument("--prefix", required=True)
     ap.add_argument("--drive", required=True)
     opts = ap.parse_args()
-    wine_env.prepare(os.path.abspath(opts.prefix), opts.drive)
+    prefix = os.path.abspath(opts.prefix)
+    wine_env.prepare(prefix, opts.drive)
     print("Wine prefix %s, drive %s on %s" % (opts.prefix, wine_env.DRIVE, opts.drive))
+    missing = wine_env.user_missing(prefix)
+    print("no prefix of the unprivileged user: %s; its cases will be skipped" % missing
+          if missing else "and %s for the unprivileged user" % wine_env.user_prefix(prefix))
     return 0
 
 

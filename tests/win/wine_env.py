@@ -33,6 +33,8 @@ def environment(prefix, as_user=False):
         "HOME": home,
         "WINEPREFIX": prefix,
         "WINEDEBUG": "-all",
+        # Host file names in UTF-8; Windows programs see the ANSI code page 1252.
+        "LANG": "C.UTF-8",
         # No Mono or Gecko installer dialogs while the prefix is made.
         "WINEDLLOVERRIDES": "mscoree,mshtml=",
     }

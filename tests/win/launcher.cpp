@@ -44,7 +44,6 @@ struct Case {
   char reason[512];
 };
 Case Current;
-bool ConsoleMade = false;
 
 size_t Len(const char* z) { return __builtin_strlen(z); }
 
@@ -122,6 +121,16 @@ bool ExpandShortNames(char* tail) {
   return true;
 }
 
+// Copies everything `from` gives into `to`, up to its end.
+void Pump(HANDLE from, HANDLE to) {
+  static char chunk[4096];
+  DWORD got = 0;
+  DWORD done = 0;
+  while (ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got != 0) {
+    WriteFile(to, chunk, got, &done, nullptr);
+  }
+}
+
 HANDLE Inheritable(const char* path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
@@ -162,10 +171,8 @@ void RunCase() {
     // A console for the control events, shared with the case.
     // (Wine gives a program started without a terminal a console that
     // carries no control events: it is swapped for a console of its own.)
-    if (!ConsoleMade) {
-      FreeConsole();
-      ConsoleMade = AllocConsole() != 0;
-    }
+    FreeConsole();
+    AllocConsole();
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     CreatePipe(&pipe, &out, &sa, 1);
     SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
@@ -195,12 +202,7 @@ void RunCase() {
   if (feed != INVALID_HANDLE_VALUE) {
     HANDLE file = CreateFileA(Current.stdinFile, GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    static char chunk[4096];
-    DWORD got = 0;
-    DWORD done = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got != 0) {
-      WriteFile(feed, chunk, got, &done, nullptr);
-    }
+    Pump(file, feed);
     CloseHandle(file);
     CloseHandle(feed);
   }
@@ -217,12 +219,7 @@ void RunCase() {
     }
     HANDLE file = CreateFileA(outPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    static char chunk[4096];
-    DWORD got = 0;
-    DWORD done = 0;
-    while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got != 0) {
-      WriteFile(file, chunk, got, &done, nullptr);
-    }
+    Pump(pipe, file);
     CloseHandle(file);
     CloseHandle(pipe);
   }
@@ -238,6 +235,12 @@ void RunCase() {
   }
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
+  if (Current.withBreak) {
+    // The cases after this one start as the others: no console, Ctrl-C
+    // handled.
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    FreeConsole();
+  }
 }
 
 void Line(const char* line, size_t n) {

@@ -12,6 +12,8 @@
 //                    in it becomes the short 8.3 name of the file NAME of the
 //                    start directory
 //   env NAME=VALUE   one entry of the environment block, in this order
+//   onto PATH        standard output is the existing file PATH, opened for
+//                    reading and writing and not cut
 //   stdin PATH       standard input is a pipe that the launcher fills with
 //                    the bytes of the file PATH and then closes
 //   break MS         standard output is a pipe that the launcher leaves
@@ -39,6 +41,7 @@ struct Case {
   char env[kTextCap];
   DWORD envLen;
   char stdinFile[MAX_PATH];
+  char onto[MAX_PATH];
   bool withBreak;
   DWORD breakAfter;
   char reason[512];
@@ -176,6 +179,8 @@ void RunCase() {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     CreatePipe(&pipe, &out, &sa, 1);
     SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  } else if (Current.onto[0] != '\0') {
+    out = Inheritable(Current.onto, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   } else {
     out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
   }
@@ -263,6 +268,8 @@ void Line(const char* line, size_t n) {
       Current.envLen += static_cast<DWORD>(len);
       Current.env[Current.envLen++] = '\0';
     }
+  } else if (Begins(line, n, "onto ")) {
+    Copy(Current.onto, sizeof Current.onto, line + 5, n - 5);
   } else if (Begins(line, n, "stdin ")) {
     Copy(Current.stdinFile, sizeof Current.stdinFile, line + 6, n - 6);
   } else if (Begins(line, n, "break ")) {

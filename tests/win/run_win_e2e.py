@@ -19,7 +19,8 @@ has been sent that many milliseconds after the start; the output then only
 has to begin with the case's `stdout`, since how much of it the program had
 written by then depends on the moment), and of the native
 set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
-follows), "as_user" with "readonly" (the case runs as an unprivileged
+follows), "stdout_onto" (standard output is that file of the case, not
+compared), "as_user" with "readonly" (the case runs as an unprivileged
 user, in that user's Wine prefix, so that a read-only file is refused). In
 `args`, "{short:NAME}" is the short 8.3 name that Windows gives
 the file NAME of the start directory (where there is none, the case is
@@ -52,7 +53,7 @@ COLUMNS = 80
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
-SHARED_HARNESS = ("symlinks", "as_user", "readonly")
+SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto")
 
 
 def win_text(text, case_dir):
@@ -73,6 +74,9 @@ def list_record(case, tag, case_dir, program):
         lines.append("tail " + args)
     for name, value in case.get("env", {}).items():
         lines.append("env %s=%s" % (name, win_text(value, case_dir)))
+    onto = case.get("harness", {}).get("stdout_onto")
+    if onto:
+        lines.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
     win = case.get("win", {})
     if "stdin_pipe" in win:
         lines.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
@@ -112,7 +116,7 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
     want = cases_lib.expand_stdout(case.get("stdout", ""))
     if "ctrl_c_after_ms" in case.get("win", {}):
         got_stdout = got_stdout[:len(want)]
-    if got_stdout != want:
+    if got_stdout != want and "stdout_onto" not in case.get("harness", {}):
         faults.append("standard output differs:\n      got      %r\n      expected %r"
                       % (got_stdout, want))
     want_screen = screen_rows(case.get("screen"))

@@ -12,6 +12,8 @@
 //                    in it becomes the short 8.3 name of the file NAME of the
 //                    start directory
 //   env NAME=VALUE   one entry of the environment block, in this order
+//   close N          standard handle N (0, 1 or 2) is not given: NULL
+//   closedpipe       standard output is a pipe whose reading end is closed
 //   onto PATH        standard output is the existing file PATH, opened for
 //                    reading and writing and not cut
 //   stdin PATH       standard input is a pipe that the launcher fills with
@@ -42,6 +44,8 @@ struct Case {
   DWORD envLen;
   char stdinFile[MAX_PATH];
   char onto[MAX_PATH];
+  bool closed[3];
+  bool closedPipe;
   bool withBreak;
   DWORD breakAfter;
   char reason[512];
@@ -179,6 +183,11 @@ void RunCase() {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     CreatePipe(&pipe, &out, &sa, 1);
     SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  } else if (Current.closedPipe) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    CreatePipe(&reader, &out, &sa, 0);
+    CloseHandle(reader);
   } else if (Current.onto[0] != '\0') {
     out = Inheritable(Current.onto, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   } else {
@@ -189,9 +198,9 @@ void RunCase() {
   __builtin_memset(&si, 0, sizeof si);
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in;
-  si.hStdOutput = out;
-  si.hStdError = err;
+  si.hStdInput = Current.closed[0] ? nullptr : in;
+  si.hStdOutput = Current.closed[1] ? nullptr : out;
+  si.hStdError = Current.closed[2] ? nullptr : err;
   PROCESS_INFORMATION pi;
   BOOL started = CreateProcessA(Current.exe, commandLine, nullptr, nullptr, TRUE, 0, Current.env,
                                 Current.dir, &si, &pi);
@@ -268,6 +277,10 @@ void Line(const char* line, size_t n) {
       Current.envLen += static_cast<DWORD>(len);
       Current.env[Current.envLen++] = '\0';
     }
+  } else if (Begins(line, n, "close ") && n == 7 && line[6] >= '0' && line[6] <= '2') {
+    Current.closed[line[6] - '0'] = true;
+  } else if (Begins(line, n, "closedpipe")) {
+    Current.closedPipe = true;
   } else if (Begins(line, n, "onto ")) {
     Copy(Current.onto, sizeof Current.onto, line + 5, n - 5);
   } else if (Begins(line, n, "stdin ")) {

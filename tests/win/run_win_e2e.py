@@ -20,7 +20,8 @@ has to begin with the case's `stdout`, since how much of it the program had
 written by then depends on the moment), and of the native
 set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
 follows), "stdout_onto" (standard output is that file of the case, not
-compared), "as_user" with "readonly" (the case runs as an unprivileged
+compared), "stdout": "closed_pipe", "close" (standard handles not given to
+the program; those of standard output and error are not compared), "as_user" with "readonly" (the case runs as an unprivileged
 user, in that user's Wine prefix, so that a read-only file is refused). In
 `args`, "{short:NAME}" is the short 8.3 name that Windows gives
 the file NAME of the start directory (where there is none, the case is
@@ -53,7 +54,7 @@ COLUMNS = 80
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
-SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto")
+SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout")
 
 
 def win_text(text, case_dir):
@@ -74,7 +75,12 @@ def list_record(case, tag, case_dir, program):
         lines.append("tail " + args)
     for name, value in case.get("env", {}).items():
         lines.append("env %s=%s" % (name, win_text(value, case_dir)))
-    onto = case.get("harness", {}).get("stdout_onto")
+    harness = case.get("harness", {})
+    for fd in harness.get("close", []):
+        lines.append("close %d" % fd)
+    if harness.get("stdout") == "closed_pipe":
+        lines.append("closedpipe")
+    onto = harness.get("stdout_onto")
     if onto:
         lines.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
     win = case.get("win", {})
@@ -116,11 +122,14 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
     want = cases_lib.expand_stdout(case.get("stdout", ""))
     if "ctrl_c_after_ms" in case.get("win", {}):
         got_stdout = got_stdout[:len(want)]
-    if got_stdout != want and "stdout_onto" not in case.get("harness", {}):
+    harness = case.get("harness", {})
+    compare_stdout = not ({"stdout_onto", "stdout"} & set(harness)) and 1 not in harness.get(
+        "close", [])
+    if got_stdout != want and compare_stdout:
         faults.append("standard output differs:\n      got      %r\n      expected %r"
                       % (got_stdout, want))
     want_screen = screen_rows(case.get("screen"))
-    if got_screen != want_screen:
+    if got_screen != want_screen and 2 not in harness.get("close", []):
         faults.append("screen differs:\n      got      %r\n      expected %r"
                       % (got_screen, want_screen))
     faults += cases_lib.judge_files(case, before,
@@ -160,6 +169,9 @@ def main():
             if key in case:
                 raise SystemExit("%s: %r is another platform's set-up; mark the case for it"
                                  % (case["name"], key))
+        if case.get("harness", {}).get("stdout", "closed_pipe") != "closed_pipe":
+            raise SystemExit("%s: harness stdout %r is native-only; mark the case for it"
+                             % (case["name"], case["harness"]["stdout"]))
         for key in case.get("harness", {}):
             if key not in SHARED_HARNESS:
                 raise SystemExit("%s: harness %r is native-only; mark the case for it"

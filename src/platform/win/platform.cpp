@@ -173,6 +173,8 @@ bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFO
 
 }  // namespace
 
+HANDLE WinStdErr() { return Slot[2]; }
+
 // --- Entry -------------------------------------------------------------------
 
 int main() {
@@ -183,9 +185,17 @@ int main() {
 // --- Start and end -----------------------------------------------------------
 
 void PlatformStart() {
-  Slot[0] = GetStdHandle(STD_INPUT_HANDLE);
-  Slot[1] = GetStdHandle(STD_OUTPUT_HANDLE);
-  Slot[2] = GetStdHandle(STD_ERROR_HANDLE);
+  // A standard handle that the caller did not give (a program started
+  // without a console or handles) is the NUL device, as on the Linux build:
+  // the copy is still made and the status still tells.
+  constexpr DWORD kStd[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < kFirstFileSlot; ++i) {
+    Slot[i] = GetStdHandle(kStd[i]);
+    if (Slot[i] == nullptr || Slot[i] == INVALID_HANDLE_VALUE) {
+      Slot[i] = CreateFileA("NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+  }
   Tail = CommandTail(GetCommandLineA());
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);

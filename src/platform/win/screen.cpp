@@ -24,7 +24,7 @@ void Put(HANDLE h, const void* bytes, DWORD n) {
 
 void ScreenEnd() {
   if (!Used || LastCell < 0) return;
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE err = WinStdErr();
   // The cell address is linear: cells 80 and beyond continue on the next
   // row, as on a PC display.
   for (int row = 0; row * kColumns <= LastCell; ++row) {

@@ -3,5 +3,9 @@
 // that the user's console keeps what it showed.
 #pragma once
 
+#include <windows.h>
+
 // Writes the rows the run wrote to the screen, each ended by CR LF.
 void ScreenEnd();
+// Standard error as the port holds it (see PlatformStart).
+HANDLE WinStdErr();

@@ -47,8 +47,17 @@ if [ -z "$need" ] && [ -z "$wine32" ]; then
   echo "setup: the Debian packages needed are installed"
   exit 0
 fi
+added_i386=""
 if [ -n "$wine32" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   step "setup: adding the i386 architecture for Wine's 32-bit loader" dpkg --add-architecture i386
+  added_i386=yes
+fi
+if [ -n "$added_i386" ] && ! quietly apt_get update; then
+  # The mirror has no i386 packages: without them, only the 32-bit Windows
+  # tests are skipped.
+  echo "setup: no i386 package lists here; the 32-bit Windows tests will be skipped"
+  dpkg --remove-architecture i386
+  wine32=""
 fi
 step "setup: updating the package lists" apt_get update
 if [ -n "$need" ]; then

@@ -286,7 +286,7 @@ TEXT_PROFILES = {
         # Subsections for whoever builds and tests the program, not for its
         # users, and those for the users of other systems alone.
         "skip_sub": {"Building", "Testing it", "On Linux", "On Windows",
-                     "Many files: a loop in sh"},
+                     "In a Windows console", "Many files: a loop in sh"},
         "note": ("This package holds the program BIN\\QUENDRAL.EXE, this text "
                  "DOC\\QUENDRAL\\README.TXT, an example in DOC\\QUENDRAL\\EXAMPLES (a letter "
                  "and a sample configuration file QUENDRAL.INI; copy it into the directory "

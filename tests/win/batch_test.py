@@ -65,6 +65,8 @@ def main():
     ap.add_argument("--exe", required=True)
     ap.add_argument("--launcher", required=True, help="a program of the same width, to probe Wine")
     ap.add_argument("--prefix", required=True)
+    ap.add_argument("--loader-optional", action="store_true",
+                    help="a Wine that cannot start this build skips the test (the 32-bit loader)")
     ap.add_argument("--drive", required=True)
     ap.add_argument("--folder", required=True)
     opts = ap.parse_args()
@@ -77,6 +79,9 @@ def main():
     shutil.copy(opts.launcher, os.path.join(folder, "LAUNCH.EXE"))
     missing = wine_env.loader_missing(prefix, "%s%s\\LAUNCH.EXE" % (wine_env.DRIVE, win_folder))
     if missing:
+        if not opts.loader_optional:
+            print("FAIL " + missing)
+            return 1
         print("SKIP the batch file: " + missing)
         return SKIPPED
     with open(os.path.join(folder, "CFG", "Quendral.InI"), "wb") as f:

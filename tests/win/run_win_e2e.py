@@ -153,6 +153,8 @@ def main():
     ap.add_argument("--exe", required=True)
     ap.add_argument("--launcher", required=True)
     ap.add_argument("--prefix", required=True)
+    ap.add_argument("--loader-optional", action="store_true",
+                    help="a Wine that cannot start this build skips the test (the 32-bit loader)")
     ap.add_argument("--drive", required=True, help="the host folder of drive D:")
     ap.add_argument("--folder", required=True, help="this run's folder on drive D:")
     ap.add_argument("--case", action="append")
@@ -186,6 +188,9 @@ def main():
     launcher = win_folder + "\\LAUNCH.EXE"
     missing = wine_env.loader_missing(prefix, launcher)
     if missing:
+        if not opts.loader_optional:
+            print("FAIL " + missing)
+            return 1
         print("SKIP every case: " + missing)
         return SKIPPED
 

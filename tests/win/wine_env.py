@@ -127,7 +127,8 @@ def loader_missing(prefix, probe):
     except subprocess.TimeoutExpired:
         return "wine did not start %s within 120 s" % probe
     if proc.returncode != 2:
-        return ("wine cannot start %s (status %d%s); the 32-bit build needs wine32:i386"
+        return ("wine cannot start %s (status %d%s); a 32-bit program needs Wine's 32-bit "
+                "loader, wine32:i386"
                 % (probe, proc.returncode, (": " + proc.stderr.decode("latin-1").strip()[:200])
                    if proc.stderr else ""))
     return None

@@ -26,6 +26,8 @@ TEST(WinErrorCode, EachWin32CodeGivesWhatDosGivesForTheSameCase) {
       {5, WinOp::Create, 5, "access denied"},
       {6, WinOp::Read, 6, "bad handle"},
       {15, WinOp::Dir, 15, "drive that does not exist"},
+      {32, WinOp::Create, 5, "sharing violation: another program holds the file"},
+      {33, WinOp::Create, 5, "lock violation"},
       {19, WinOp::Create, 150, "write-protected"},
       {21, WinOp::Create, 152, "drive not ready"},
       {22, WinOp::Create, 153, "unknown command: no message"},

@@ -12,6 +12,8 @@
 //                    in it becomes the short 8.3 name of the file NAME of the
 //                    start directory
 //   env NAME=VALUE   one entry of the environment block, in this order
+//   hold PATH        the launcher holds the file PATH open, sharing it with
+//                    nobody, while the case runs
 //   close N          standard handle N (0, 1 or 2) is not given: NULL
 //   closedpipe       standard output is a pipe whose reading end is closed
 //   onto PATH        standard output is the existing file PATH, opened for
@@ -44,6 +46,7 @@ struct Case {
   DWORD envLen;
   char stdinFile[MAX_PATH];
   char onto[MAX_PATH];
+  char hold[MAX_PATH];
   bool closed[3];
   bool closedPipe;
   bool withBreak;
@@ -201,6 +204,11 @@ void RunCase() {
   si.hStdInput = Current.closed[0] ? nullptr : in;
   si.hStdOutput = Current.closed[1] ? nullptr : out;
   si.hStdError = Current.closed[2] ? nullptr : err;
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (Current.hold[0] != '\0') {
+    held = CreateFileA(Current.hold, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   PROCESS_INFORMATION pi;
   BOOL started = CreateProcessA(Current.exe, commandLine, nullptr, nullptr, TRUE, 0, Current.env,
                                 Current.dir, &si, &pi);
@@ -209,6 +217,7 @@ void RunCase() {
   CloseHandle(err);
   char text[64];
   if (!started) {
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     wsprintfA(text, "setup CreateProcess failed with %lu", GetLastError());
     WriteResult(text);
     return;
@@ -249,6 +258,7 @@ void RunCase() {
   }
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
   if (Current.withBreak) {
     // The cases after this one start as the others: no console, Ctrl-C
     // handled.
@@ -281,6 +291,8 @@ void Line(const char* line, size_t n) {
     Current.closed[line[6] - '0'] = true;
   } else if (Begins(line, n, "closedpipe")) {
     Current.closedPipe = true;
+  } else if (Begins(line, n, "hold ")) {
+    Copy(Current.hold, sizeof Current.hold, line + 5, n - 5);
   } else if (Begins(line, n, "onto ")) {
     Copy(Current.onto, sizeof Current.onto, line + 5, n - 5);
   } else if (Begins(line, n, "stdin ")) {

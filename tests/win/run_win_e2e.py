@@ -12,7 +12,9 @@ then judged as the other runners judge them: standard output's bytes, the
 screen's rows, the exit status and the files afterwards.
 
 Set-ups only Windows has: the case's "win" key may hold "hardlinks"
-({"link": "target"}, made on the host before the run), "stdin_pipe" (a
+({"link": "target"}, made on the host before the run), "hold" (a file of
+the case that the launcher holds open, shared with nobody, during the run),
+"stdin_pipe" (a
 file of the case, fed to standard input through a pipe) and
 "ctrl_c_after_ms" (standard output is a pipe that is not read until Ctrl-C
 has been sent that many milliseconds after the start; the output then only
@@ -84,6 +86,8 @@ def list_record(case, tag, case_dir, program):
     if onto:
         lines.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
     win = case.get("win", {})
+    if "hold" in win:
+        lines.append("hold %s\\%s" % (case_dir, win["hold"].replace("/", "\\")))
     if "stdin_pipe" in win:
         lines.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
     if "ctrl_c_after_ms" in win:

@@ -23,6 +23,8 @@ constexpr WinErrorRow kWinErrors[] = {
     {5, 5},      // ERROR_ACCESS_DENIED
     {6, 6},      // ERROR_INVALID_HANDLE
     {15, 15},    // ERROR_INVALID_DRIVE
+    {32, 5},     // ERROR_SHARING_VIOLATION: DOS's create and open give 5 for
+    {33, 5},     // ERROR_LOCK_VIOLATION     a file another program holds
     {39, 101},   // ERROR_HANDLE_DISK_FULL: no room left to create a file
     {112, 101},  // ERROR_DISK_FULL
     {53, 3},     // ERROR_BAD_NETPATH: a network path that cannot be reached

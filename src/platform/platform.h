@@ -52,8 +52,9 @@ void PlatformStart();
 // Ends the process with `status` as its exit code; open files are closed by
 // the end of the process. Writes out what the port still holds of the
 // screen (a host without a PC text screen keeps its cells and shows them
-// here, on standard error), then gives back everything PlatformStart took over as its very
-// last step: nothing is written once neither handler is in force.
+// here, on standard error), then gives back everything PlatformStart took
+// over as its very last step: nothing is written once neither handler is in
+// force.
 [[noreturn]] void PlatformExit(uint8_t status);
 
 // --- Command line and environment ------------------------------------------

@@ -92,6 +92,30 @@ def lsm(version, date):
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
+def write_zip(contents, layout, date, zip_program, out):
+    """Writes the archive `out` of `contents` (name -> bytes), its members in
+    the order of `layout`."""
+    # Every member gets the time of the build's date, so that the same
+    # inputs give the same archive.
+    stamp = member_time(date)
+    os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
+    with tempfile.TemporaryDirectory() as stage:
+        for name in layout:
+            path = os.path.join(stage, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(contents[name])
+            os.utime(path, (stamp, stamp))
+        partial = os.path.abspath(out) + ".part"
+        if os.path.exists(partial):
+            os.remove(partial)
+        # -X: no Unix attributes or ids; -D: no directory entries; -9: best
+        # compression. The members are named in the order of the layout.
+        subprocess.run([zip_program, "-q", "-X", "-D", "-9", partial] + layout, cwd=stage,
+                       check=True)
+        shutil.move(partial, out)
+
+
 def main():
     ap = argparse.ArgumentParser()
     for option in ("exe", "readme", "examples", "version", "date", "zip", "out"):
@@ -122,24 +146,7 @@ def main():
     # The archive lists its members in this order.
     layout = sorted(contents)
 
-    # Every member gets the time of the build's date, so that the same
-    # inputs give the same archive.
-    stamp = member_time(args.date)
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with tempfile.TemporaryDirectory() as stage:
-        for name in layout:
-            path = os.path.join(stage, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(contents[name])
-            os.utime(path, (stamp, stamp))
-        partial = os.path.abspath(args.out) + ".part"
-        if os.path.exists(partial):
-            os.remove(partial)
-        # -X: no Unix attributes or ids; -D: no directory entries; -9: best
-        # compression. The members are named in the order of layout.
-        subprocess.run([args.zip, "-q", "-X", "-D", "-9", partial] + layout, cwd=stage, check=True)
-        shutil.move(partial, args.out)
+    write_zip(contents, layout, args.date, args.zip, args.out)
     print("QUENDRAL.ZIP: %s" % args.out)
     return 0
 

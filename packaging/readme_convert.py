@@ -271,18 +271,41 @@ def make_man(readme, template, version, date):
 
 WIDTH = 78  # leaves a margin below the 80 columns of the DOS screen
 
-# Sections that concern only the native Linux build or the source tree.
-DOS_SKIP = {"The native build: DOS notions on Linux", "Fuzzing", "Speed and memory", "Layout"}
-# Of these sections only the subsections whose title names DOS are kept.
-DOS_ONLY_SUBSECTIONS = {"Installing"}
-# Subsections for whoever builds and tests the program, not for its users,
-# and those for Linux users alone.
-DOS_SKIP_SUBSECTIONS = {"Building", "Testing it", "On Linux", "Many files: a loop in sh"}
-
-PACKAGE_NOTE = ("This package holds the program BIN\\QUENDRAL.EXE, this text "
-                "DOC\\QUENDRAL\\README.TXT, an example in DOC\\QUENDRAL\\EXAMPLES (a letter "
-                "and a sample configuration file QUENDRAL.INI; copy it into the directory "
-                "where you run QUENDRAL) and the package description APPINFO\\QUENDRAL.LSM.")
+# What each package's text manual keeps of the README: "skip", the sections
+# left out; "only_in", the sections of which only the subsections whose
+# title names "word" are kept; "skip_sub", the subsections left out
+# anywhere; "note", the package's own paragraph at the top.
+TEXT_PROFILES = {
+    "dos": {
+        # Sections that concern only the native Linux build, Windows or the
+        # source tree.
+        "skip": {"The native build: DOS notions on Linux", "The Windows build", "Fuzzing",
+                 "Speed and memory", "Layout"},
+        "only_in": {"Installing"},
+        "word": "DOS",
+        # Subsections for whoever builds and tests the program, not for its
+        # users, and those for the users of other systems alone.
+        "skip_sub": {"Building", "Testing it", "On Linux", "On Windows",
+                     "In a Windows console", "Many files: a loop in sh"},
+        "note": ("This package holds the program BIN\\QUENDRAL.EXE, this text "
+                 "DOC\\QUENDRAL\\README.TXT, an example in DOC\\QUENDRAL\\EXAMPLES (a letter "
+                 "and a sample configuration file QUENDRAL.INI; copy it into the directory "
+                 "where you run QUENDRAL) and the package description APPINFO\\QUENDRAL.LSM."),
+    },
+    "win": {
+        "skip": {"The native build: DOS notions on Linux", "The DOS build", "Fuzzing",
+                 "Speed and memory", "Layout"},
+        "only_in": {"Installing"},
+        "word": "Windows",
+        "skip_sub": {"Building", "Testing it", "On Linux", "On DOS", "In DOSBox or on DOS",
+                     "A long file name on DOS", "Many files: a loop in sh"},
+        "note": ("This package holds the program QUENDRAL.EXE, this text README.TXT and an "
+                 "example in DOC\\EXAMPLES (a letter and a sample configuration file "
+                 "Quendral.InI; copy it into the directory where you run QUENDRAL). Keep the "
+                 "sample out of the folder of QUENDRAL.EXE and out of every folder on PATH: "
+                 "a Quendral.InI found there applies to every run."),
+    },
+}
 
 ASCII_FOR = {"\u2013": "-", "\u2014": "--", "\u2018": "'", "\u2019": "'", "\u201c": '"',
              "\u201d": '"', "\u2026": "...", "\u00d7": "x", "\u2264": "<=", "\u2265": ">=",
@@ -365,27 +388,29 @@ def text_blocks(blocks):
     return out
 
 
-def make_dostext(readme, version):
+def make_text(readme, version, profile):
+    """The text manual of one package (a key of TEXT_PROFILES)."""
+    rules = TEXT_PROFILES[profile]
     sections = parse(readme)
     title = "QUENDRAL %s: copies a file, replacing literal byte strings" % version
-    out = [title, "=" * len(title), ""] + wrap(PACKAGE_NOTE, WIDTH) + [""]
+    out = [title, "=" * len(title), ""] + wrap(rules["note"], WIDTH) + [""]
     skipping = False     # inside a skipped "## " section
-    dos_only = False     # inside a section of which only DOS parts are kept
+    word_only = False    # inside a section of which only some subsections are kept
     for n, (level, name, blocks) in enumerate(sections):
         if level == 0 or level == 1:
             continue
         if level == 2:
-            skipping = name in DOS_SKIP
-            dos_only = name in DOS_ONLY_SUBSECTIONS
+            skipping = name in rules["skip"]
+            word_only = name in rules["only_in"]
             if skipping:
                 continue
-            body = text_blocks(blocks) if not dos_only else []
+            body = text_blocks(blocks) if not word_only else []
             has_subsections = n + 1 < len(sections) and sections[n + 1][0] == 3
-            if not any(body) and not dos_only and not has_subsections:
+            if not any(body) and not word_only and not has_subsections:
                 continue  # a section still to be written
             out += [name.upper(), "-" * len(name), ""] + body
-        elif (not skipping and name not in DOS_SKIP_SUBSECTIONS
-              and (not dos_only or "DOS" in name)):
+        elif (not skipping and name not in rules["skip_sub"]
+              and (not word_only or rules["word"] in name)):
             out += [name, "~" * len(name), ""] + text_blocks(blocks)
     while out and not out[-1]:
         out.pop()
@@ -394,6 +419,10 @@ def make_dostext(readme, version):
         if len(line) > 80:
             fail("line %d of the text manual has %d columns:\n%s" % (n, len(line), line))
     return "\r\n".join(lines) + "\r\n"
+
+
+def make_dostext(readme, version):
+    return make_text(readme, version, "dos")
 
 
 def main(argv):

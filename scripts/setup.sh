@@ -29,12 +29,43 @@ pkg file
 # a node and npm already on PATH are used as they are.
 have node || pkg nodejs
 have npm || pkg npm
+# The Windows builds and Wine to test them.
+pkg g++-mingw-w64-x86-64
+pkg g++-mingw-w64-i686
+pkg wine
+pkg wine64
 for extra in "$@"; do pkg "$extra"; done
 export DEBIAN_FRONTEND=noninteractive
-if [ -z "$need" ]; then
+# The 32-bit Windows build runs under Wine's 32-bit loader, a package of the
+# i386 architecture. Where it cannot be had, the 32-bit Windows tests say so
+# and are skipped.
+wine32=""
+if [ "$(dpkg --print-architecture)" = amd64 ] && ! dpkg -s wine32:i386 >/dev/null 2>&1; then
+  wine32="wine32:i386"
+fi
+if [ -z "$need" ] && [ -z "$wine32" ]; then
   echo "setup: the Debian packages needed are installed"
   exit 0
 fi
+added_i386=""
+if [ -n "$wine32" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  step "setup: adding the i386 architecture for Wine's 32-bit loader" dpkg --add-architecture i386
+  added_i386=yes
+fi
+if [ -n "$added_i386" ] && ! quietly apt_get update; then
+  # The mirror has no i386 packages: without them, only the 32-bit Windows
+  # tests are skipped.
+  echo "setup: no i386 package lists here; the 32-bit Windows tests will be skipped"
+  dpkg --remove-architecture i386
+  wine32=""
+fi
 step "setup: updating the package lists" apt_get update
-# shellcheck disable=SC2086
-step "setup: installing$need" apt_get install -y --no-install-recommends $need
+if [ -n "$need" ]; then
+  # shellcheck disable=SC2086
+  step "setup: installing$need" apt_get install -y --no-install-recommends $need
+fi
+if [ -n "$wine32" ]; then
+  echo "setup: installing $wine32"
+  quietly apt_get install -y --no-install-recommends "$wine32" ||
+    echo "setup: $wine32 cannot be installed here; the 32-bit Windows tests will be skipped"
+fi

@@ -1,7 +1,8 @@
 // What the system needs of the machine it runs on, and what each port must
 // provide. This file holds the contract and no code: platform/posix/ gives
-// these services on a POSIX host, platform/dos/ on DOS, and the build links
-// exactly one of them. Nothing outside platform/ calls the operating system.
+// these services on a POSIX host, platform/dos/ on DOS, platform/win/ on a
+// Windows console, and each program links exactly one of them. Nothing
+// outside platform/ calls the operating system.
 //
 // Every operation that can fail returns the system's own I/O result code
 // (0 for success). The caller stores a non-zero code as pending (NoteIo in
@@ -23,6 +24,10 @@
 // path of the chosen port folder.
 #include "platform_port.h"
 
+// A file of the run as the port numbers it: 0, 1 and 2 are standard input,
+// output and error, the run's own files follow. It is the host's own handle
+// only where that is a small number (DOS, POSIX); a port whose handles are
+// wider (Windows) keeps a table of them and gives out its slots.
 using FileHandle = int16_t;
 constexpr FileHandle kNoFile = -1;
 
@@ -33,7 +38,9 @@ constexpr FileHandle kNoFile = -1;
 [[noreturn]] void RunQuendral();
 
 // Ctrl-C or Ctrl-Break was seen during one of the run's service calls. Ends
-// the run and does not return.
+// the run and does not return. A port that learns of Ctrl-C on a thread of
+// its own calls it from the run's thread, or from its own thread only while
+// the run's thread is held inside a call of the host that does not return.
 [[noreturn]] void BreakHandler();
 
 // --- Start and end -----------------------------------------------------------
@@ -44,8 +51,10 @@ constexpr FileHandle kNoFile = -1;
 void PlatformStart();
 // Ends the process with `status` as its exit code; open files are closed by
 // the end of the process. Writes out what the port still holds of the
-// screen, then gives back everything PlatformStart took over as its very
-// last step: nothing is written once neither handler is in force.
+// screen (a host without a PC text screen keeps its cells and shows them
+// here, on standard error), then gives back everything PlatformStart took
+// over as its very last step: nothing is written once neither handler is in
+// force.
 [[noreturn]] void PlatformExit(uint8_t status);
 
 // --- Command line and environment ------------------------------------------
@@ -55,7 +64,9 @@ void PlatformStart();
 uint8_t PlatformArgCount();
 void PlatformArg(uint8_t n, ShortStr& out);
 // The value of the first environment entry whose bytes begin with `name` and
-// "=" (exact case), cut to 255 bytes; empty when there is none.
+// "=", cut to 255 bytes; empty when there is none. The letter case of names
+// is the host's rule: exact on DOS and POSIX, ignored on Windows (which
+// spells the variable "Path").
 void PlatformGetEnv(const char* name, ShortStr& out);
 
 // --- Directories -------------------------------------------------------------

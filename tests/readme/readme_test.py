@@ -14,8 +14,12 @@ A code block that the README wants checked is preceded by a comment:
       QUENDRAL.EXE; the output of a command without a redirection of its
       own is caught in a file and compared as above. A command that runs a
       batch file of the transcript or redirects its output must show none.
+  <!-- check: win [continue] -->   a Windows console transcript, as a DOS
+      one ("C:\\Work> " starts a command), run by Wine's cmd.exe in a folder
+      of the Wine prefix's test drive that holds the Windows QUENDRAL.EXE.
   <!-- check: file NAME -->        the block is the file NAME, put into
-      the directory of the next transcript (for DOS with CR LF line ends).
+      the directory of the next transcript (for DOS and Windows with CR LF
+      line ends).
 
 A transcript starts in a fresh, empty directory, or with "continue" in the
 directory that the previous transcript of its kind left. Every code block in
@@ -25,10 +29,13 @@ unchecked.
 
   readme_test.py --readme README.md --exe build/quendral
   readme_test.py --readme README.md --dos-exe build/dos/QUENDRAL.EXE --dosbox tests/dos/run-dosbox.sh
+  readme_test.py --readme README.md --win-exe build/win64/QUENDRAL.EXE \
+                 --wine-prefix build/wine/prefix --wine-drive build/wine/drive
 
 The first runs the sh transcripts with the native quendral first on PATH;
 the second the DOS transcripts (status 77, skipped, without the DOS build or
-DOSBox).
+DOSBox); the third the Windows transcripts (status 77 without the Windows
+build).
 """
 
 import argparse
@@ -43,7 +50,7 @@ USER_SECTIONS = ("Quick start", "Common mistakes", "Recipes", "Limitations")
 SKIP = 77
 TIMEOUT = 60
 
-MARK = re.compile(r"^<!-- check: (sh|dos|file)(?: (continue))?(?: (\S+))? -->$")
+MARK = re.compile(r"^<!-- check: (sh|dos|win|file)(?: (continue))?(?: (\S+))? -->$")
 DOS_PROMPT = re.compile(r"^[A-Z]:\\[^>]*> ?(.*)$")
 # Between commands of a shell transcript: the status of the command before.
 STATUS = re.compile(rb"\x01(\d+)\x01\n")
@@ -213,6 +220,69 @@ def run_sh_block(block, work, bindir):
 # --- DOS ---------------------------------------------------------------------
 
 
+def batch_of(run, prompt_dir, checks, faults, drive, out_dir):
+    """The batch file lines of a DOS or Windows transcript; every command
+    whose output is shown writes it to a file of `out_dir`."""
+    batch = []
+    batches = set()
+    for block, files in run:
+        write_files(drive, files, dos=True)
+        batches |= {os.path.splitext(n)[0].upper() for n in files if n.upper().endswith(".BAT")}
+        for cmd, expected in commands(block, dos_prompt):
+            where = "README line %d, %s> %s" % (block.line, prompt_dir, cmd)
+            words = cmd.split()
+            if (words and words[0].upper() in batches) or ">" in cmd:
+                if expected:
+                    faults.append("%s: its output cannot be caught; show none" % where)
+                if words and words[0].upper() in batches:
+                    cmd = "CALL " + cmd
+                batch.append(cmd)
+            else:
+                n = len(checks) + 1
+                batch.append("%s > %s\\%d.TXT" % (cmd, out_dir, n))
+                checks.append((where, expected, "%d.TXT" % n))
+    return batch
+
+
+def judge_caught(checks, folder, faults):
+    caught = {n.upper(): n for n in os.listdir(folder)}
+    for where, expected, name in checks:
+        got = b""
+        if name in caught:
+            with open(os.path.join(folder, caught[name]), "rb") as f:
+                got = f.read()
+        if not matches(expected, got):
+            faults.append("%s:\n  expected %r\n  got      %r"
+                          % (where, "\n".join(expected), got.decode("latin-1")))
+
+
+def run_win(runs, exe, prefix, drive_dir):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                    "win"))
+    import wine_env  # noqa: E402
+    faults = []
+    for i, run in enumerate(runs, 1):
+        name = "README%d" % i
+        folder = os.path.join(drive_dir, name)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(os.path.join(folder, "_OUT"))
+        shutil.copy(exe, os.path.join(folder, "QUENDRAL.EXE"))
+        checks = []
+        where = "%s\\%s" % (wine_env.DRIVE, name)
+        batch = ["@ECHO OFF", wine_env.DRIVE, "CD \\" + name]
+        batch += batch_of(run, where, checks, faults, folder, "\\%s\\_OUT" % name)
+        with open(os.path.join(folder, "RUN.BAT"), "w", newline="") as f:
+            f.write("\r\n".join(batch) + "\r\n")
+        try:
+            wine_env.run(prefix, "cmd", ["/c", where + "\\RUN.BAT"], TIMEOUT)
+        except subprocess.TimeoutExpired:
+            faults.append("README line %d: cmd.exe did not end within %d s"
+                          % (run[0][0].line, TIMEOUT))
+            continue
+        judge_caught(checks, os.path.join(folder, "_OUT"), faults)
+    return faults
+
+
 def run_dos(runs, exe, dosbox):
     faults = []
     for run in runs:
@@ -220,26 +290,8 @@ def run_dos(runs, exe, dosbox):
         try:
             shutil.copy(exe, os.path.join(drive, "QUENDRAL.EXE"))
             os.mkdir(os.path.join(drive, "_OUT"))
-            batch = ["@ECHO OFF"]
             checks = []
-            batches = set()
-            for block, files in run:
-                write_files(drive, files, dos=True)
-                batches |= {os.path.splitext(n)[0].upper() for n in files
-                            if n.upper().endswith(".BAT")}
-                for cmd, expected in commands(block, dos_prompt):
-                    where = "README line %d, C:\\> %s" % (block.line, cmd)
-                    words = cmd.split()
-                    if (words and words[0].upper() in batches) or ">" in cmd:
-                        if expected:
-                            faults.append("%s: its output cannot be caught; show none" % where)
-                        if words and words[0].upper() in batches:
-                            cmd = "CALL " + cmd
-                        batch.append(cmd)
-                    else:
-                        n = len(checks) + 1
-                        batch.append("%s > C:\\_OUT\\%d.TXT" % (cmd, n))
-                        checks.append((where, expected, "%d.TXT" % n))
+            batch = ["@ECHO OFF"] + batch_of(run, "C:\\", checks, faults, drive, "C:\\_OUT")
             with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
                 f.write("\r\n".join(batch) + "\r\n")
             rc = subprocess.call(["sh", dosbox, drive], env=dict(os.environ, DOSBOX_TIMEOUT="60"))
@@ -247,15 +299,7 @@ def run_dos(runs, exe, dosbox):
                 faults.append("README line %d: the DOSBox session did not end by itself (%d)"
                               % (run[0][0].line, rc))
                 continue
-            caught = {n.upper(): n for n in os.listdir(os.path.join(drive, "_OUT"))}
-            for where, expected, name in checks:
-                got = b""
-                if name in caught:
-                    with open(os.path.join(drive, "_OUT", caught[name]), "rb") as f:
-                        got = f.read()
-                if not matches(expected, got):
-                    faults.append("%s:\n  expected %r\n  got      %r"
-                                  % (where, "\n".join(expected), got.decode("latin-1")))
+            judge_caught(checks, os.path.join(drive, "_OUT"), faults)
         finally:
             shutil.rmtree(drive, ignore_errors=True)
     return faults
@@ -267,6 +311,9 @@ def main():
     ap.add_argument("--exe")
     ap.add_argument("--dos-exe")
     ap.add_argument("--dosbox")
+    ap.add_argument("--win-exe")
+    ap.add_argument("--wine-prefix")
+    ap.add_argument("--wine-drive")
     args = ap.parse_args()
 
     blocks, unmarked = read_blocks(args.readme)
@@ -274,6 +321,12 @@ def main():
     if args.exe:
         kind, runs = "sh", chains(blocks, "sh")
         faults += run_sh(runs, args.exe)
+    elif args.win_exe:
+        kind, runs = "win", chains(blocks, "win")
+        if not os.path.isfile(args.win_exe):
+            print("skipped: %s has not been built" % args.win_exe)
+            sys.exit(SKIP)
+        faults += run_win(runs, args.win_exe, os.path.abspath(args.wine_prefix), args.wine_drive)
     else:
         kind, runs = "dos", chains(blocks, "dos")
         if not os.path.isfile(args.dos_exe or ""):

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Makes QUENDRAL-WIN64.ZIP or QUENDRAL-WIN32.ZIP, the package of a Windows
+build:
+
+  QUENDRAL.EXE          the Windows console executable
+  README.TXT            the text manual made from README.md, CR LF line ends
+  DOC/EXAMPLES/...      the files of examples/ under their own names (the
+                        sample configuration Quendral.InI among them), text
+                        in CR LF
+
+The sample is not beside the EXE: a Quendral.InI in the folder of the EXE,
+when that folder is on PATH, would apply to every run.
+
+  win_package.py --exe EXE --readme README.md --examples DIR
+                 --version V --date YYYY-MM-DD --zip ZIP_PROGRAM --out ZIP
+
+While the executable has not been built, or zip is missing, it says why,
+removes a package left from an earlier build and succeeds, so that the
+build goes on without the package.
+"""
+
+import argparse
+import os
+import sys
+
+# The modules beside this script are imported from the source tree, which
+# the build leaves as it is: no compiled copies are written there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dos_package  # noqa: E402
+import readme_convert  # noqa: E402
+
+EXAMPLES_DIR = "DOC/EXAMPLES/"
+# Example files whose lines must end in CR LF, by extension (any case).
+TEXT_EXTENSIONS = (".ini", ".txt")
+
+
+def examples(folder):
+    """The members for the files of the examples folder."""
+    members = {}
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        text = name.lower().endswith(TEXT_EXTENSIONS)
+        members[EXAMPLES_DIR + name] = dos_package.crlf(data) if text else data
+    return members
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for option in ("exe", "readme", "examples", "version", "date", "zip", "out"):
+        ap.add_argument("--" + option, required=True)
+    args = ap.parse_args()
+    name = os.path.basename(args.out)
+
+    missing = None
+    if not os.path.isfile(args.exe):
+        missing = "%s has not been built" % args.exe
+    elif not args.zip or args.zip.endswith("-NOTFOUND"):
+        missing = "the program zip is not installed"
+    if missing:
+        if os.path.exists(args.out):
+            os.remove(args.out)
+        print("%s skipped: %s" % (name, missing))
+        return 0
+
+    with open(args.readme, encoding="utf-8") as f:
+        manual = readme_convert.make_text(f.read(), args.version, "win").encode("ascii")
+    with open(args.exe, "rb") as f:
+        exe = f.read()
+    contents = {"QUENDRAL.EXE": exe, "README.TXT": manual}
+    contents.update(examples(args.examples))
+    dos_package.write_zip(contents, sorted(contents), args.date, args.zip, args.out)
+    print("%s: %s" % (name, args.out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,440 @@
+// DOS services on a Windows console, on the Win32 API alone: the command
+// line and the environment as DOS gives them, drives with a current
+// directory each, files by DOS's rules with names kept whole, Ctrl-C and
+// Ctrl-Break seen at the service calls.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+#include "screen.h"
+#include "win_errors.h"
+#include "win_text.h"
+
+// The C run time gives main() its arguments after wildcard expansion; the
+// port reads the command line itself, so none is made.
+int _dowildcard = 0;
+
+namespace {
+
+constexpr uint16_t kFileNotOpen = 103;
+constexpr uint16_t kBadDrive = 15;
+constexpr uint16_t kTooManyFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+
+// A FileHandle is a slot of this table: 0 to 2 the standard handles, the
+// run's own files after them. DOS gives a program 20 handles.
+constexpr int kSlots = 20;
+constexpr int kFirstFileSlot = 3;
+HANDLE Slot[kSlots];
+
+const char* Tail = "";
+bool StdOutDevice = false;
+UINT SavedErrorMode = 0;
+
+// A path of the system's as Windows takes it, NUL-terminated.
+constexpr DWORD kHostPathCap = 1024;
+
+// Ctrl-C and Ctrl-Break arrive on a thread of their own. The main thread
+// takes them at its next service call. One that waits in a service call
+// that does not return (a pipe nobody reads or writes) is held there after a
+// while, and the run is ended from a watch thread. The handler itself only
+// notes the event and returns: Windows runs it holding the lock that
+// SetConsoleCtrlHandler takes, which the end of the run needs.
+volatile LONG BreakSeen = 0;
+volatile LONG BreakTaken = 0;
+volatile LONG InHostCall = 0;
+HANDLE MainThread = nullptr;
+constexpr DWORD kBreakPoll = 10;        // ms
+constexpr DWORD kBreakPatience = 1000;  // ms a blocked call is given, twice
+
+bool TakeBreak() { return InterlockedCompareExchange(&BreakTaken, 1, 0) == 0; }
+
+// Every service call looks for Ctrl-C first, as DOS does. The break is taken
+// once: the end of the run makes service calls of its own.
+void CheckBreak() {
+  if (BreakSeen != 0 && TakeBreak()) BreakHandler();
+}
+
+DWORD WINAPI WatchBreak(void*) {
+  for (DWORD waited = 0; BreakTaken == 0; waited += kBreakPoll) {
+    if (InHostCall != 0 && waited == kBreakPatience) CancelSynchronousIo(MainThread);
+    if (InHostCall != 0 && waited >= 2 * kBreakPatience) {
+      SuspendThread(MainThread);
+      // Held inside the Win32 call, the main thread touches none of the
+      // run's state while the run ends from here.
+      if (InHostCall != 0 && TakeBreak()) BreakHandler();
+      ResumeThread(MainThread);
+    }
+    Sleep(kBreakPoll);
+  }
+  return 0;
+}
+
+BOOL WINAPI OnConsoleCtrl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (InterlockedExchange(&BreakSeen, 1) == 0) {
+    HANDLE watch = CreateThread(nullptr, 0, WatchBreak, nullptr, 0, nullptr);
+    if (watch != nullptr) CloseHandle(watch);
+  }
+  return TRUE;
+}
+
+// Around every Win32 call that may wait for another program.
+void EnterHost() { InterlockedExchange(&InHostCall, 1); }
+void LeaveHost() { InterlockedExchange(&InHostCall, 0); }
+
+void HostPath(const ShortStr& s, char* out) {
+  __builtin_memcpy(out, s.bytes, s.len);
+  out[s.len] = '\0';
+}
+
+bool DriveExists(uint8_t drive) {
+  uint8_t d = drive >= 'a' && drive <= 'z' ? static_cast<uint8_t>(drive - 32) : drive;
+  if (d < 'A' || d > 'Z') return false;
+  return (GetLogicalDrives() & (1u << (d - 'A'))) != 0;
+}
+
+// A name that begins with a drive letter names an existing drive.
+bool DriveOfNameExists(const char* host) {
+  return host[0] == '\0' || host[1] != ':' || DriveExists(static_cast<uint8_t>(host[0]));
+}
+
+DWORD CurrentDir(char* out) {
+  DWORD n = GetCurrentDirectoryA(kHostPathCap, out);
+  if (n == 0 || n >= kHostPathCap) {
+    out[0] = '\0';
+    return 0;
+  }
+  return n;
+}
+
+// Windows keeps the current directory of each drive but the current one in
+// the hidden "=X:" variables; the port keeps them itself, so that a return
+// to a drive finds its directory as on DOS.
+void KeepDriveDir() {
+  char cur[kHostPathCap];
+  if (CurrentDir(cur) == 0) return;
+  uint8_t drive = DriveOf(cur);
+  if (drive == 0) return;
+  char var[4];
+  DriveDirVar(drive, var);
+  SetEnvironmentVariableA(var, cur);
+}
+
+uint16_t SelectDrive(uint8_t letter) {
+  if (!DriveExists(letter)) return kBadDrive;
+  char cur[kHostPathCap];
+  CurrentDir(cur);
+  char var[4];
+  DriveDirVar(letter, var);
+  if (DriveOf(cur) == static_cast<uint8_t>(var[1])) return 0;
+  char dir[kHostPathCap];
+  DWORD n = GetEnvironmentVariableA(var, dir, kHostPathCap);
+  if (n == 0 || n >= kHostPathCap || !SetCurrentDirectoryA(dir)) {
+    char root[4] = {var[1], ':', '\\', '\0'};
+    if (!SetCurrentDirectoryA(root)) return kBadDrive;
+  }
+  KeepDriveDir();
+  return 0;
+}
+
+bool IsOpen(FileHandle h) {
+  if (h < 0 || h >= kSlots) return false;
+  return h < kFirstFileSlot || Slot[h] != nullptr;
+}
+
+uint16_t OpenSlot(const ShortStr& name, DWORD access, DWORD disposition, WinOp op,
+                  FileHandle& h) {
+  int slot = kFirstFileSlot;
+  while (slot < kSlots && Slot[slot] != nullptr) ++slot;
+  if (slot == kSlots) return kTooManyFiles;
+  char host[kShortStrCap + 1];
+  HostPath(name, host);
+  if (!DriveOfNameExists(host)) return kBadDrive;
+  // Others may read and write the file meanwhile, as under DOS without SHARE.
+  EnterHost();
+  HANDLE f = CreateFileA(host, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  LeaveHost();
+  if (f == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    CheckBreak();
+    return WinErrorCode(err, op);
+  }
+  Slot[slot] = f;
+  h = static_cast<FileHandle>(slot);
+  return 0;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+}  // namespace
+
+HANDLE WinStdErr() { return Slot[2]; }
+
+// --- Entry -------------------------------------------------------------------
+
+int main() {
+  PlatformStart();
+  RunQuendral();
+}
+
+// --- Start and end -----------------------------------------------------------
+
+void PlatformStart() {
+  // A standard handle that the caller did not give (a program started
+  // without a console or handles) is the NUL device, as on the Linux build:
+  // the copy is still made and the status still tells.
+  constexpr DWORD kStd[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < kFirstFileSlot; ++i) {
+    Slot[i] = GetStdHandle(kStd[i]);
+    if (Slot[i] == nullptr || Slot[i] == INVALID_HANDLE_VALUE) {
+      Slot[i] = CreateFileA("NUL", i == 0 ? GENERIC_READ : GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+  }
+  Tail = CommandTail(GetCommandLineA());
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
+  // No dialog box for a drive that is not ready: the call fails instead, as
+  // under DOS with the critical-error handler in place.
+  SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetConsoleCtrlHandler(OnConsoleCtrl, TRUE);
+  StdOutDevice = GetFileType(Slot[1]) == FILE_TYPE_CHAR;
+  KeepDriveDir();
+}
+
+void PlatformExit(uint8_t status) {
+  ScreenEnd();
+  SetConsoleCtrlHandler(OnConsoleCtrl, FALSE);
+  SetErrorMode(SavedErrorMode);
+  ExitProcess(status);
+}
+
+// --- Command line and environment ------------------------------------------
+
+uint8_t PlatformArgCount() { return TailArgCount(Tail); }
+
+void PlatformArg(uint8_t n, ShortStr& out) { TailArg(Tail, n, out); }
+
+void PlatformGetEnv(const char* name, ShortStr& out) {
+  StrClear(out);
+  char* block = GetEnvironmentStringsA();
+  if (block == nullptr) return;
+  for (const char* e = block; *e != '\0'; e += __builtin_strlen(e) + 1) {
+    if (EnvEntryIs(e, name)) {
+      StrSetZ(out, e + __builtin_strlen(name) + 1);
+      break;
+    }
+  }
+  FreeEnvironmentStringsA(block);
+}
+
+// --- Directories -------------------------------------------------------------
+
+// A mark is the full path, drive letter first; returning to it selects that
+// drive again.
+uint16_t PlatformMarkDir(DirMark& mark) {
+  CheckBreak();
+  mark.path[0] = '\0';
+  char cur[kHostPathCap];
+  DWORD n = CurrentDir(cur);
+  if (n == 0 || n >= kDirMarkCap) return 3;
+  // Removed while the caller stood in it (Windows itself forbids that; a
+  // host below Wine does not): no name leads there.
+  DWORD attributes = GetFileAttributesA(cur);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return 3;
+  }
+  __builtin_memcpy(mark.path, cur, n + 1);
+  return 0;
+}
+
+uint16_t PlatformReturnToDir(const DirMark& mark) {
+  CheckBreak();
+  if (mark.path[0] == '\0') return 0;
+  if (!SetCurrentDirectoryA(mark.path)) return WinErrorCode(GetLastError(), WinOp::Dir);
+  KeepDriveDir();
+  return 0;
+}
+
+uint16_t PlatformChangeDir(const ShortStr& path) {
+  CheckBreak();
+  if (path.len == 0) return 0;
+  if (path.len >= 2 && path.bytes[1] == ':') {
+    uint16_t code = SelectDrive(path.bytes[0]);
+    if (code != 0) return code;
+    if (path.len == 2) return 0;
+  }
+  char host[kShortStrCap + 1];
+  HostPath(path, host);
+  if (!SetCurrentDirectoryA(host)) return WinErrorCode(GetLastError(), WinOp::Dir);
+  KeepDriveDir();
+  return 0;
+}
+
+// --- Files -------------------------------------------------------------------
+
+uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (name.len == 0) {
+    h = 0;
+    return 0;
+  }
+  uint16_t code = OpenSlot(name, GENERIC_READ, OPEN_EXISTING, WinOp::Open, h);
+  if (code == 0 && fileOnly && GetFileType(Slot[h]) != FILE_TYPE_DISK) {
+    CloseHandle(Slot[h]);
+    Slot[h] = nullptr;
+    h = kNoFile;
+    return kAccessDenied;
+  }
+  return code;
+}
+
+uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (name.len == 0) {
+    h = kStdOut;
+    return 0;
+  }
+  return OpenSlot(name, GENERIC_WRITE, CREATE_ALWAYS, WinOp::Create, h);
+}
+
+uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
+  CheckBreak();
+  size = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (GetFileType(Slot[h]) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
+  LARGE_INTEGER n;
+  if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), WinOp::Other);
+  // Standard input may stand anywhere in its file: the rest is the source.
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  LARGE_INTEGER pos;
+  if (!SetFilePointerEx(Slot[h], zero, &pos, FILE_CURRENT)) pos.QuadPart = 0;
+  LONGLONG left = pos.QuadPart < n.QuadPart ? n.QuadPart - pos.QuadPart : 0;
+  size = left > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
+  return 0;
+}
+
+// A pipe is read until it delivers nothing. A device (the console, NUL)
+// reads as a source without bytes, as its size says, as on DOS.
+bool PlatformIsStream(FileHandle h) { return IsOpen(h) && GetFileType(Slot[h]) == FILE_TYPE_PIPE; }
+
+uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
+  CheckBreak();
+  got = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  // A pipe delivers in pieces; a file read stops short only at its end.
+  while (got < count) {
+    DWORD n = 0;
+    EnterHost();
+    BOOL ok = ReadFile(Slot[h], buf + got, count - got, &n, nullptr);
+    LeaveHost();
+    if (!ok) {
+      DWORD err = GetLastError();
+      if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) break;  // the writer is gone
+      CheckBreak();
+      return WinErrorCode(err, WinOp::Read);
+    }
+    if (n == 0) break;
+    got = static_cast<uint16_t>(got + n);
+  }
+  return 0;
+}
+
+uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
+  return PlatformReadNear(h, buf, count, got);
+}
+
+uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
+  CheckBreak();
+  put = 0;
+  if (!IsOpen(h)) return kFileNotOpen;
+  // A partial write is retried for the rest; a write that cannot go on (no
+  // space, nobody reading) leaves the count short, as a full disk does.
+  while (put < count) {
+    DWORD n = 0;
+    EnterHost();
+    BOOL ok = WriteFile(Slot[h], buf + put, count - put, &n, nullptr);
+    LeaveHost();
+    if (!ok) {
+      DWORD err = GetLastError();
+      if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL || err == ERROR_BROKEN_PIPE ||
+          err == ERROR_NO_DATA) {
+        break;
+      }
+      CheckBreak();
+      return WinErrorCode(err, WinOp::Write);
+    }
+    if (n == 0) break;
+    put = static_cast<uint16_t>(put + n);
+  }
+  return 0;
+}
+
+uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
+  return PlatformWriteNear(h, buf, count, put);
+}
+
+uint16_t PlatformClose(FileHandle h) {
+  CheckBreak();
+  if (!IsOpen(h)) return kFileNotOpen;
+  if (h < kFirstFileSlot) return 0;
+  HANDLE f = Slot[h];
+  Slot[h] = nullptr;
+  if (!CloseHandle(f)) return WinErrorCode(GetLastError(), WinOp::Other);
+  return 0;
+}
+
+// The volume serial number and the file index name one file whatever the
+// path: another letter case, a short 8.3 name, a hard link, a junction or a
+// symbolic link on the way all reach the same pair.
+bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
+  if (!IsOpen(open)) return false;
+  // Standard output and the source may share the console or a device; only
+  // a file would be overwritten.
+  if (open == kStdOut && openName.len == 0 && GetFileType(Slot[open]) != FILE_TYPE_DISK) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION a;
+  if (!GetFileInformationByHandle(Slot[open], &a)) return false;
+  BY_HANDLE_FILE_INFORMATION b;
+  if (otherPath.len == 0) {
+    return GetFileInformationByHandle(Slot[0], &b) && SameIdentity(a, b);
+  }
+  char host[kShortStrCap + 1];
+  HostPath(otherPath, host);
+  if (!DriveOfNameExists(host)) return false;
+  HANDLE other = CreateFileA(host, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  bool same = GetFileInformationByHandle(other, &b) && SameIdentity(a, b);
+  CloseHandle(other);
+  return same;
+}
+
+// --- Memory ------------------------------------------------------------------
+
+bool PlatformAllocBlock(BlockBuf& b) {
+  void* p = VirtualAlloc(nullptr, kBlockBufSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (p == nullptr) return false;
+  b = static_cast<BlockBuf>(p);
+  return true;
+}
+
+void PlatformFreeBlock(BlockBuf b) { VirtualFree(b, 0, MEM_RELEASE); }
+
+// --- Standard output and console --------------------------------------------
+
+bool PlatformStdOutIsDevice() { return StdOutDevice; }
+
+void PlatformConsoleChar(uint8_t c) {
+  DWORD done = 0;
+  WriteFile(Slot[1], &c, 1, &done, nullptr);
+}

@@ -1,0 +1,51 @@
+# The Windows console builds: QUENDRAL.EXE for 64-bit and for 32-bit
+# Windows, made with the mingw-w64 cross compilers from the same core
+# sources as the native build and this port, statically linked so that the
+# EXE is all a user copies: build/win64/QUENDRAL.EXE, build/win32/QUENDRAL.EXE.
+#
+# The cross compilers are whole tool chains of their own, so each program
+# is one compiler call over its sources, remade when a source or a header
+# changes. A sanitizer build has no Windows executables (its run-time
+# libraries are the host's).
+if(QUENDRAL_SANITIZE)
+  message(STATUS "Windows builds skipped: sanitizers have no Windows run time here")
+  return()
+endif()
+
+find_program(QUENDRAL_MINGW64_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
+find_program(QUENDRAL_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+if(NOT QUENDRAL_MINGW64_CXX OR NOT QUENDRAL_MINGW32_CXX)
+  message(FATAL_ERROR "the mingw-w64 cross compilers are missing: run scripts/setup.sh "
+                      "(it installs g++-mingw-w64-x86-64 and g++-mingw-w64-i686)")
+endif()
+
+set(QUENDRAL_WIN_PORT ${CMAKE_CURRENT_LIST_DIR})
+file(GLOB_RECURSE QUENDRAL_WIN_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h)
+file(GLOB QUENDRAL_WIN_SOURCES CONFIGURE_DEPENDS ${QUENDRAL_WIN_PORT}/*.cpp)
+
+# Makes `target`, the Windows program `dir`/`file` in the build tree, with
+# `compiler` from the sources after the keyword SOURCES and with the include
+# directories after INCLUDES.
+function(quendral_win_executable target compiler dir file)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "SOURCES;INCLUDES")
+  set(out ${CMAKE_BINARY_DIR}/${dir}/${file})
+  set(includes)
+  foreach(inc IN LISTS arg_INCLUDES)
+    list(APPEND includes -I${inc})
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dir}
+    COMMAND ${compiler} -std=gnu++20 -O2 -fno-exceptions -fno-rtti -fno-threadsafe-statics
+            -Wall -Wextra -Wshadow -Werror -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0601
+            ${includes} ${arg_SOURCES} -static -s -o ${out}
+    DEPENDS ${arg_SOURCES} ${QUENDRAL_WIN_HEADERS}
+    COMMENT "Building ${dir}/${file}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${out})
+endfunction()
+
+foreach(bits 64 32)
+  quendral_win_executable(quendral_win${bits} ${QUENDRAL_MINGW${bits}_CXX} win${bits} QUENDRAL.EXE
+    SOURCES ${CORE_SOURCES} ${QUENDRAL_WIN_SOURCES}
+    INCLUDES ${CMAKE_SOURCE_DIR}/src ${QUENDRAL_WIN_PORT})
+endforeach()

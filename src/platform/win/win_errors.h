@@ -1,0 +1,10 @@
+// The one place that turns Win32 error codes (GetLastError) into the
+// system's I/O result codes. Pure: no Windows header, so the table is tested
+// on any host.
+#pragma once
+
+#include <stdint.h>
+
+enum class WinOp { Dir, Open, Create, Read, Write, Other };
+
+uint16_t WinErrorCode(uint32_t err, WinOp op);

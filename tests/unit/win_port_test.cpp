@@ -1,0 +1,138 @@
+// The Windows port's pure parts, tested on any host: the Win32 error table
+// and its reading of the command line and the environment block.
+#include <gtest/gtest.h>
+
+#include "platform/win/win_errors.h"
+#include "platform/win/win_text.h"
+#include "shortstr_text.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WinErrorCode, EachWin32CodeGivesWhatDosGivesForTheSameCase) {
+  struct {
+    uint32_t err;
+    WinOp op;
+    uint16_t code;
+    const char* why;
+  } cases[] = {
+      {2, WinOp::Open, 2, "file not found"},
+      {2, WinOp::Dir, 3, "missing last component of a directory"},
+      {2, WinOp::Create, 3, "missing folder to create in"},
+      {3, WinOp::Open, 3, "path not found"},
+      {4, WinOp::Create, 4, "too many open files"},
+      {5, WinOp::Create, 5, "access denied"},
+      {6, WinOp::Read, 6, "bad handle"},
+      {15, WinOp::Dir, 15, "drive that does not exist"},
+      {32, WinOp::Create, 5, "sharing violation: another program holds the file"},
+      {33, WinOp::Create, 5, "lock violation"},
+      {19, WinOp::Create, 150, "write-protected"},
+      {21, WinOp::Create, 152, "drive not ready"},
+      {22, WinOp::Create, 153, "unknown command: no message"},
+      {24, WinOp::Read, 155, "bad request length: no message"},
+      {27, WinOp::Read, 158, "sector not found"},
+      {29, WinOp::Write, 160, "write fault"},
+      {30, WinOp::Read, 161, "read fault"},
+      {31, WinOp::Other, 162, "general failure"},
+      {39, WinOp::Create, 101, "handle disk full"},
+      {112, WinOp::Create, 101, "disk full"},
+      {53, WinOp::Dir, 3, "network path unreachable"},
+      {67, WinOp::Open, 3, "network name unknown"},
+      {123, WinOp::Open, 2, "invalid name: no such file"},
+      {123, WinOp::Create, 3, "invalid name: no such path"},
+      {123, WinOp::Dir, 3, "invalid name: no such directory"},
+      {161, WinOp::Dir, 3, "bad path name"},
+      {206, WinOp::Create, 3, "name too long"},
+      {267, WinOp::Dir, 3, "a file where a directory is wanted"},
+      {995, WinOp::Read, 162, "aborted with no Ctrl-C behind it"},
+      {1117, WinOp::Write, 160, "device I/O error on a write"},
+      {1117, WinOp::Read, 161, "device I/O error on a read"},
+      {1117, WinOp::Open, 162, "device I/O error elsewhere"},
+      {87, WinOp::Other, 162, "anything else"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WinErrorCode(c.err, c.op), c.code) << c.err << ": " << c.why;
+  }
+}
+
+TEST(CommandTail, FollowsTheProgramName) {
+  struct {
+    const char* line;
+    const char* tail;
+  } cases[] = {
+      {"QUENDRAL.EXE IN.TXT OUT.TXT", " IN.TXT OUT.TXT"},
+      {"\"C:\\Program Files\\Q\\QUENDRAL.EXE\" IN.TXT", " IN.TXT"},
+      {"\"C:\\Q\\QUENDRAL.EXE\"IN.TXT", "IN.TXT"},
+      {"QUENDRAL.EXE\tIN.TXT", "\tIN.TXT"},
+      {"QUENDRAL.EXE", ""},
+      {"\"unclosed quote IN.TXT", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(CommandTail(c.line), c.tail) << c.line;
+}
+
+TEST(TailArgs, RunsAboveTheBlankWithNothingQuoting) {
+  struct {
+    const char* tail;
+    std::vector<std::string> args;
+  } cases[] = {
+      {" IN.TXT OUT.TXT 2", {"IN.TXT", "OUT.TXT", "2"}},
+      {"\tIN.TXT\t \t  OUT.TXT  ", {"IN.TXT", "OUT.TXT"}},
+      {" \"A B\" C", {"\"A", "B\"", "C"}},
+      {" \x01IN\x1fOUT", {"IN", "OUT"}},
+      {" \xe9t\xe9.txt \xff", {"\xe9t\xe9.txt", "\xff"}},
+      {"   ", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TailArgCount(c.tail), c.args.size()) << c.tail;
+    for (size_t i = 0; i <= c.args.size(); ++i) {
+      ShortStr out = Make("stale");
+      TailArg(c.tail, static_cast<uint8_t>(i + 1), out);
+      EXPECT_EQ(Text(out), i < c.args.size() ? c.args[i] : "") << c.tail << " #" << i + 1;
+    }
+  }
+}
+
+TEST(TailArgs, AnArgumentLongerThan255BytesKeepsItsFirst255) {
+  std::string tail = " " + std::string(300, 'a') + " B";
+  ShortStr out;
+  TailArg(tail.c_str(), 1, out);
+  EXPECT_EQ(Text(out), std::string(255, 'a'));
+  TailArg(tail.c_str(), 2, out);
+  EXPECT_EQ(Text(out), "B");
+}
+
+TEST(EnvEntryIs, NameWithoutLetterCaseUpToTheEqualsSign) {
+  struct {
+    const char* entry;
+    const char* name;
+    bool is;
+  } cases[] = {
+      {"PATH=C:\\", "PATH", true},
+      {"Path=C:\\", "PATH", true},
+      {"path=", "PATH", true},
+      {"PATHX=C:\\", "PATH", false},
+      {"XPATH=C:\\", "PATH", false},
+      {"PAT=C:\\", "PATH", false},
+      {"PATH", "PATH", false},
+      {"=C:=C:\\WORK", "PATH", false},
+      {"=C:=C:\\WORK", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnvEntryIs(c.entry, c.name), c.is) << c.entry;
+}
+
+TEST(DriveOf, LetterOfAFullPathInUpperCase) {
+  EXPECT_EQ(DriveOf("c:\\WORK"), 'C');
+  EXPECT_EQ(DriveOf("Z:"), 'Z');
+  EXPECT_EQ(DriveOf("\\\\server\\share"), 0);
+  EXPECT_EQ(DriveOf("1:\\"), 0);
+  EXPECT_EQ(DriveOf(""), 0);
+  char var[4];
+  DriveDirVar('d', var);
+  EXPECT_STREQ(var, "=D:");
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end case table against a Windows build, QUENDRAL.EXE,
+under Wine, in one Wine process.
+
+Every case that runs on Windows gets a directory of its own below the test
+drive (D:\\W64\\E001, ...; `{root}` in a case is that directory's Windows
+path), its environment as the whole environment block, its start directory
+and its command line. LAUNCH.EXE starts the cases one after the other with
+standard input from NUL and standard output and standard error (the
+screen) redirected to files, and records each exit status. The cases are
+then judged as the other runners judge them: standard output's bytes, the
+screen's rows, the exit status and the files afterwards.
+
+Set-ups only Windows has: the case's "win" key may hold "hardlinks"
+({"link": "target"}, made on the host before the run), "hold" (a file of
+the case that the launcher holds open, shared with nobody, during the run),
+"stdin_pipe" (a
+file of the case, fed to standard input through a pipe) and
+"ctrl_c_after_ms" (standard output is a pipe that is not read until Ctrl-C
+has been sent that many milliseconds after the start; the output then only
+has to begin with the case's `stdout`, since how much of it the program had
+written by then depends on the moment), and of the native
+set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
+follows), "stdout_onto" (standard output is that file of the case, not
+compared), "stdout": "closed_pipe", "close" (standard handles not given to
+the program; those of standard output and error are not compared), "as_user" with "readonly" (the case runs as an unprivileged
+user, in that user's Wine prefix, so that a read-only file is refused). In
+`args`, "{short:NAME}" is the short 8.3 name that Windows gives
+the file NAME of the start directory (where there is none, the case is
+skipped with its reason), and "{root_on:E}" is the case's directory reached
+through drive E:, a second drive letter for the same folder.
+
+Usage: run_win_e2e.py --exe build/win64/QUENDRAL.EXE --launcher build/win64/LAUNCH.EXE
+                      --prefix DIR --drive DIR --folder W64 [--case NAME] cases/*.json
+Exit status 77: the Wine loader for this build is missing (the reason is
+printed).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "dos"))
+import cases_lib  # noqa: E402
+import run_dos_e2e  # noqa: E402
+import run_e2e  # noqa: E402
+import wine_env  # noqa: E402
+
+SKIPPED = 77
+COLUMNS = 80
+# Keys of a case that only the native or the DOS runner can set up, and the
+# native set-ups that work under Wine too.
+OTHER_KEYS = ("argv", "dos")
+SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout")
+
+
+def win_text(text, case_dir):
+    """A case string as the launcher takes it: `{root}` is the case's
+    directory, and "{short:NAME}" the launcher's "<<short:NAME>>"."""
+    text = re.sub(r"\{short:([^{}]*)\}", r"<<short:\1>>", text)
+    text = text.replace("{root_on:E}", wine_env.SECOND_DRIVE + case_dir[2:])
+    return text.replace("{root}", case_dir).replace("{sep}", ";")
+
+
+def list_record(case, tag, case_dir, program):
+    start = case_dir
+    if case.get("cwd"):
+        start += "\\" + case["cwd"].replace("/", "\\")
+    lines = ["case " + tag, "dir " + start, "exe " + program]
+    args = win_text(case.get("args", ""), case_dir)
+    if args:
+        lines.append("tail " + args)
+    for name, value in case.get("env", {}).items():
+        lines.append("env %s=%s" % (name, win_text(value, case_dir)))
+    harness = case.get("harness", {})
+    for fd in harness.get("close", []):
+        lines.append("close %d" % fd)
+    if harness.get("stdout") == "closed_pipe":
+        lines.append("closedpipe")
+    onto = harness.get("stdout_onto")
+    if onto:
+        lines.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
+    win = case.get("win", {})
+    if "hold" in win:
+        lines.append("hold %s\\%s" % (case_dir, win["hold"].replace("/", "\\")))
+    if "stdin_pipe" in win:
+        lines.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
+    if "ctrl_c_after_ms" in win:
+        lines.append("break %d" % win["ctrl_c_after_ms"])
+    lines.append("run")
+    for line in lines:
+        if "\r" in line or "\n" in line:
+            raise ValueError("%s: a line end inside %r" % (case["name"], line))
+    return "".join(line + "\r\n" for line in lines)
+
+
+def screen_rows(line):
+    """The screen's rows as the Windows build writes them to standard error:
+    the cells up to the last one written, 80 to a row, each row ended by
+    CR LF."""
+    if line is None:
+        return b""
+    data = cases_lib.to_bytes(line)
+    return b"".join(data[i:i + COLUMNS] + b"\r\n" for i in range(0, len(data), COLUMNS))
+
+
+def stage(case, host_dir):
+    before = run_e2e.make_tree(case, host_dir)
+    for link, target in case.get("win", {}).get("hardlinks", {}).items():
+        os.link(os.path.join(host_dir, target), os.path.join(host_dir, link))
+    return before
+
+
+def judge(case, before, host_dir, result, got_stdout, got_screen):
+    if "setup" in result:
+        return ["the launcher could not start the case: " + result["setup"]]
+    faults = []
+    status = int(result["status"])
+    if status != case["status"]:
+        faults.append("status %d, expected %d" % (status, case["status"]))
+    want = cases_lib.expand_stdout(case.get("stdout", ""))
+    if "ctrl_c_after_ms" in case.get("win", {}):
+        got_stdout = got_stdout[:len(want)]
+    harness = case.get("harness", {})
+    compare_stdout = not ({"stdout_onto", "stdout"} & set(harness)) and 1 not in harness.get(
+        "close", [])
+    if got_stdout != want and compare_stdout:
+        faults.append("standard output differs:\n      got      %r\n      expected %r"
+                      % (got_stdout, want))
+    want_screen = screen_rows(case.get("screen"))
+    if got_screen != want_screen and 2 not in harness.get("close", []):
+        faults.append("screen differs:\n      got      %r\n      expected %r"
+                      % (got_screen, want_screen))
+    faults += cases_lib.judge_files(case, before,
+                                    lambda p: run_dos_e2e.find_host(host_dir, p))
+    return faults
+
+
+def as_user(case):
+    return bool(case.get("harness", {}).get("as_user"))
+
+
+def read_bytes(path):
+    if not os.path.isfile(path):
+        return b""
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--launcher", required=True)
+    ap.add_argument("--prefix", required=True)
+    ap.add_argument("--loader-optional", action="store_true",
+                    help="a Wine that cannot start this build skips the test (the 32-bit loader)")
+    ap.add_argument("--drive", required=True, help="the host folder of drive D:")
+    ap.add_argument("--folder", required=True, help="this run's folder on drive D:")
+    ap.add_argument("--case", action="append")
+    ap.add_argument("files", nargs="+")
+    opts = ap.parse_args()
+    prefix = os.path.abspath(opts.prefix)
+    if not os.path.isdir(os.path.join(prefix, "dosdevices")):
+        raise SystemExit("run_win_e2e.py: no Wine prefix at %s (the win_prefix test makes it)"
+                         % prefix)
+
+    chosen, skipped = cases_lib.select_cases(opts.files, opts.case, "win")
+    for case in chosen:
+        for key in OTHER_KEYS:
+            if key in case:
+                raise SystemExit("%s: %r is another platform's set-up; mark the case for it"
+                                 % (case["name"], key))
+        if case.get("harness", {}).get("stdout", "closed_pipe") != "closed_pipe":
+            raise SystemExit("%s: harness stdout %r is native-only; mark the case for it"
+                             % (case["name"], case["harness"]["stdout"]))
+        for key in case.get("harness", {}):
+            if key not in SHARED_HARNESS:
+                raise SystemExit("%s: harness %r is native-only; mark the case for it"
+                                 % (case["name"], key))
+
+    folder = os.path.join(opts.drive, opts.folder)
+    win_folder = "%s\\%s" % (wine_env.DRIVE, opts.folder)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "OUT"))
+    shutil.copy(opts.exe, os.path.join(folder, "QUENDRAL.EXE"))
+    shutil.copy(opts.launcher, os.path.join(folder, "LAUNCH.EXE"))
+    launcher = win_folder + "\\LAUNCH.EXE"
+    missing = wine_env.loader_missing(prefix, launcher)
+    if missing:
+        if not opts.loader_optional:
+            print("FAIL " + missing)
+            return 1
+        print("SKIP every case: " + missing)
+        return SKIPPED
+
+    no_user = wine_env.user_missing(prefix)
+    if no_user:
+        kept = [case for case in chosen if not as_user(case)]
+        for case in chosen:
+            if as_user(case):
+                print("SKIP %s: %s" % (case["name"], no_user))
+        skipped += len(chosen) - len(kept)
+        chosen = kept
+
+    staged = []
+    # One list for the root's session, one for the unprivileged user's.
+    records = {False: [], True: []}
+    for i, case in enumerate(chosen, 1):
+        tag = "E%03d" % i
+        host_dir = os.path.join(folder, tag)
+        os.makedirs(host_dir)
+        staged.append((case, tag, host_dir, stage(case, host_dir)))
+        records[as_user(case)].append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
+                                                  win_folder + "\\QUENDRAL.EXE"))
+    # The user writes its results beside the root's.
+    os.chmod(folder, 0o777)
+    os.chmod(os.path.join(folder, "OUT"), 0o777)
+    session_status = 0
+    for user, lines in records.items():
+        if not lines:
+            continue
+        name = "USER.LST" if user else "CASES.LST"
+        with open(os.path.join(folder, name), "w", encoding="latin-1", newline="") as f:
+            f.write("out %s\\OUT\r\n" % win_folder + "".join(lines))
+        try:
+            session = wine_env.run(prefix, launcher, ["%s\\%s" % (win_folder, name)], 600, user)
+            status = session.returncode
+        except subprocess.TimeoutExpired:
+            status = 124
+        if status != 0:
+            print("FAIL the launcher%s ended with status %d (124: it hung)"
+                  % (" of the unprivileged user" if user else "", status))
+            session_status = status
+
+    passed = failed = 0
+    out_dir = os.path.join(folder, "OUT")
+    for case, tag, host_dir, before in staged:
+        res = os.path.join(out_dir, tag + ".RES")
+        if not os.path.isfile(res):
+            faults = ["no result: the launcher did not reach the case"]
+        else:
+            result = run_dos_e2e.read_result(res)
+            if result.get("setup", "").startswith("no short name"):
+                skipped += 1
+                print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))
+                continue
+            faults = judge(case, before, host_dir, result,
+                           read_bytes(os.path.join(out_dir, tag + ".OUT")),
+                           read_bytes(os.path.join(out_dir, tag + ".ERR")))
+        if faults:
+            failed += 1
+            print("FAIL %s (%s, %s)" % (case["name"], case["_file"], tag))
+            for f in faults:
+                print("    " + f)
+        else:
+            passed += 1
+            print("ok   %s" % case["name"])
+    print("e2e %s: %d passed, %d failed, %d skipped" % (opts.folder, passed, failed, skipped))
+    return 1 if failed or session_status != 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -528,6 +528,84 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
   }
 }
 
+// The writes that standard output makes of the report lines: toward a file
+// a 128-byte write each time the buffer fills (lines are split across them)
+// and the rest at the end; toward a device one write per line. A short
+// write leaves 101 pending: the rest of that line and every later one are
+// dropped, and the run ends after the line.
+TEST_F(EngineTest, ReportLinesReachStandardOutputInTheSameWrites) {
+  // Dense occurrences over three blocks, the middle one without any, and
+  // positions whose digits vary the line lengths.
+  std::string src = Gen(29999 * 3 + 500, '.');
+  for (size_t at = 0; at < src.size(); at += 7) {
+    if (at / 29999 != 1 && at + 2 <= src.size() && at / 29999 == (at + 1) / 29999) {
+      src.replace(at, 2, "ab");
+    }
+  }
+  ReplaceTable table = Table(1, {{"ab", "x"}, {"zz", ""}});
+  struct {
+    const char* name;
+    bool device;
+    size_t room;  // bytes standard output accepts
+  } cases[] = {
+      {"toward a file", false, static_cast<size_t>(-1)},
+      {"toward a device", true, static_cast<size_t>(-1)},
+      {"toward a full file", false, 300},
+      {"toward a full device", true, 300},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrSetZ(SrcName, "LONGNAME.TXT");
+    Machine.outIsDevice = c.device;
+    Machine.outRoom = c.room;
+    EngineRun r = RunEngine(src, table);
+
+    // The lines the run writes, one output statement each.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < src.size(); start += 29999) {
+      std::string block = src.substr(start, 29999);
+      auto found = ReferenceScan(reinterpret_cast<const uint8_t*>(block.data()),
+                                 static_cast<int>(block.size()), table);
+      for (auto f : found) {
+        lines.push_back(Report(f.second, "LONGNAME.TXT", Hex(static_cast<int32_t>(start) + f.first)));
+      }
+      if (found.empty()) lines.push_back(kNotFound);
+    }
+    std::vector<size_t> want;
+    size_t total = 0;
+    size_t held = 0;  // bytes in the 128-byte buffer
+    bool failed = false;
+    for (const std::string& line : lines) {
+      for (size_t i = 0; i < line.size() && !failed; ++i) {
+        if (++held == 128) {
+          want.push_back(held);
+          total += held;
+          held = 0;
+          failed = total > c.room;
+        }
+      }
+      if (c.device && held > 0 && !failed) {
+        want.push_back(held);
+        total += held;
+        held = 0;
+        failed = total > c.room;
+      }
+      if (failed) break;
+    }
+    if (!failed && held > 0) want.push_back(held);  // written out at the end
+
+    ASSERT_GT(lines.size(), 8000u);
+    EXPECT_EQ(r.ended, c.room != static_cast<size_t>(-1)) << c.name;
+    if (r.ended) {
+      EXPECT_EQ(Machine.status, 101) << c.name;
+      EXPECT_EQ(r.stdOut.substr(c.room), "Runtime error 101 at 0002:0201.\r\n") << c.name;
+    }
+    EXPECT_TRUE(Machine.outWrites == want)
+        << c.name << ": " << Machine.outWrites.size() << " writes, " << want.size()
+        << " expected";
+  }
+}
+
 TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
   StrSetZ(SrcDirReached, "C:\\START\\SUB");
   StrSetZ(DestDirReached, "C:\\START\\SUB\\OUT");

@@ -193,11 +193,17 @@ struct Bucket {
   uint16_t high[kNibbleBytes];
 };
 
+uint32_t Bits(uint16_t v) {
+  uint32_t n = 0;
+  for (; v != 0; v = static_cast<uint16_t>(v & (v - 1))) ++n;
+  return n;
+}
+
 // How many byte strings of `bytes` bytes a bucket lets through.
 uint32_t Accepted(const Bucket& b, uint8_t bytes) {
   uint32_t n = 1;
   for (uint8_t j = 0; j < bytes; ++j) {
-    n *= static_cast<uint32_t>(__builtin_popcount(b.low[j]) * __builtin_popcount(b.high[j]));
+    n *= Bits(b.low[j]) * Bits(b.high[j]);
   }
   return n;
 }
@@ -291,6 +297,33 @@ void PrepareCompares(const ReplaceTable& table, ScanPlan& plan) {
   }
 }
 
+// Registers a, b, c, d of the processor's identification for leaf `leaf`.
+struct CpuIdRegs {
+  uint32_t a, b, c, d;
+};
+CpuIdRegs CpuId(uint32_t leaf) {
+  CpuIdRegs r;
+  __asm__("cpuid" : "=a"(r.a), "=b"(r.b), "=c"(r.c), "=d"(r.d) : "a"(leaf), "c"(0));
+  return r;
+}
+
+// AVX2 instructions, and an operating system that keeps the 256-bit
+// registers across task switches.
+bool CpuHasAvx2() {
+  if (CpuId(0).a < 7) return false;
+  CpuIdRegs one = CpuId(1);
+  constexpr uint32_t kOsXsave = 1u << 27;
+  constexpr uint32_t kAvx = 1u << 28;
+  if ((one.c & kOsXsave) == 0 || (one.c & kAvx) == 0) return false;
+  uint32_t lo;
+  uint32_t hi;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  constexpr uint32_t kSseAndAvxState = 0x6;
+  if ((lo & kSseAndAvxState) != kSseAndAvxState) return false;
+  constexpr uint32_t kAvx2 = 1u << 5;
+  return (CpuId(7).b & kAvx2) != 0;
+}
+
 }  // namespace
 
 bool ScanUnitAvailable(ScanUnit unit) {
@@ -299,8 +332,7 @@ bool ScanUnitAvailable(ScanUnit unit) {
     case ScanUnit::Sse2:
       return true;
     case ScanUnit::Avx2:
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2");
+      return CpuHasAvx2();
   }
   return false;
 }

@@ -83,6 +83,7 @@ struct ScanPlan {
   // nibble there; each row of 16 is given twice, one per 128-bit lane.
   alignas(32) uint8_t low[3][32];
   alignas(32) uint8_t high[3][32];
+  uint16_t bucketPairs[8];  // the pairs of each bucket: bit k for pair k
 #endif
 };
 

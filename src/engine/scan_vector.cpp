@@ -22,46 +22,46 @@
 
 namespace {
 
-// The lane of the lowest-addressed set byte of an 8-lane word of a candidate
-// mask (x86 is little-endian). REQUIRES: bits != 0.
-inline uint16_t FirstLane(uint64_t bits) { return static_cast<uint16_t>(__builtin_ctzll(bits) / 8); }
-
-inline uint64_t WithoutLane(uint64_t bits, uint16_t lane) {
-  return bits & ~(uint64_t{0xFF} << (lane * 8));
-}
-
-// Tries the positions base + lane for the lanes of `bits` that are not zero,
-// in increasing order.
-inline bool TryLanes(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table,
-                     uint16_t base, uint64_t bits, uint16_t& pos, uint8_t& pair) {
+// Tries the positions base + i for the set bits i of `bits`, in increasing
+// order.
+inline bool TryBits(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table,
+                    uint16_t base, uint64_t bits, uint16_t& pos, uint8_t& pair) {
   while (bits != 0) {
-    uint16_t lane = FirstLane(bits);
-    uint16_t at = static_cast<uint16_t>(base + lane);
+    uint16_t at = static_cast<uint16_t>(base + __builtin_ctzll(bits));
     if (PairAt(src, chunkLen, table, at, pair)) {
       pos = at;
       return true;
     }
-    bits = WithoutLane(bits, lane);
+    bits &= bits - 1;
   }
   return false;
 }
 
-// Tries the candidates of one vector of W lanes from position p on: the lanes
-// whose byte in `mask` is not zero.
-template <typename V>
-[[gnu::always_inline]] inline bool TryVector(const uint8_t* src, uint16_t chunkLen,
-                                             const ReplaceTable& table, uint16_t p, const V& mask,
-                                             uint16_t& pos, uint8_t& pair) {
-  constexpr int kWords = sizeof(V) / 8;
-  uint64_t words[kWords];
-  __builtin_memcpy(words, &mask, sizeof(V));
-  uint64_t any = 0;
-  for (int w = 0; w < kWords; ++w) any |= words[w];
-  if (any == 0) return false;
-  for (int w = 0; w < kWords; ++w) {
-    if (TryLanes(src, chunkLen, table, static_cast<uint16_t>(p + 8 * w), words[w], pos, pair)) {
-      return true;
+// Tries the positions base + i for the set bits i of `bits`, in increasing
+// order, each with the pairs of the buckets that let it through
+// (buckets[i]): no other pair can match there. Those pairs are tried from
+// the highest index down, as everywhere.
+bool TryBuckets(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t base,
+                uint64_t bits, const uint8_t* buckets, uint16_t& pos, uint8_t& pair) {
+  const ReplaceTable& table = *plan.table;
+  while (bits != 0) {
+    unsigned lane = static_cast<unsigned>(__builtin_ctzll(bits));
+    uint16_t at = static_cast<uint16_t>(base + lane);
+    uint16_t pairs = 0;
+    for (uint8_t b = buckets[lane]; b != 0; b = static_cast<uint8_t>(b & (b - 1))) {
+      pairs = static_cast<uint16_t>(pairs | plan.bucketPairs[__builtin_ctz(b)]);
     }
+    while (pairs != 0) {
+      int k = 31 - __builtin_clz(pairs);
+      const ShortStr& old = table.Pairs[k].OldText;
+      if (static_cast<uint32_t>(at) + old.len <= chunkLen && MatchAt(src, old, at, old.len)) {
+        pos = at;
+        pair = static_cast<uint8_t>(k);
+        return true;
+      }
+      pairs = static_cast<uint16_t>(pairs & ~(1u << k));
+    }
+    bits &= bits - 1;
   }
   return false;
 }
@@ -79,106 +79,106 @@ bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, u
   return false;
 }
 
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Mask16 = int8_t __attribute__((vector_size(16)));
-using Bytes32 = uint8_t __attribute__((vector_size(32)));
-using Mask32 = int8_t __attribute__((vector_size(32)));
-using Chars32 = char __attribute__((vector_size(32)));
-using Words32 = uint16_t __attribute__((vector_size(32)));
-
-// The compares over vectors of type V (mask type M), for N sets of leading
-// bytes, so that the compares unroll. Inlined into each way's own function,
-// whose target decides the instructions.
-template <typename V, typename M, int N>
-[[gnu::always_inline]] inline bool CompareScan(const uint8_t* src, uint16_t chunkLen,
-                                               const ScanPlan& plan, uint16_t& pos,
-                                               uint8_t& pair) {
-  constexpr uint16_t kLanes = sizeof(V);
-  V first[N];
-  V second[N];
-  M anySecond[N];
-  V last[N];
-  for (int i = 0; i < N; ++i) {
-    first[i] = V{} + plan.first[i];
-    second[i] = V{} + plan.second[i];
-    anySecond[i] = M{} + static_cast<int8_t>(plan.anySecond[i]);
-    last[i] = V{} + plan.last[i];
-  }
-  uint16_t p = pos;
-  // Positions p..p+kLanes-1 need the bytes up to p+kLanes-1+reach.
-  while (static_cast<uint32_t>(p) + kLanes + plan.reach <= chunkLen) {
-    V here;
-    V next;
-    __builtin_memcpy(&here, src + p, kLanes);
-    __builtin_memcpy(&next, src + p + 1, kLanes);
-    M hit = M{};
-    for (int i = 0; i < N; ++i) {
-      V there;
-      __builtin_memcpy(&there, src + p + plan.lastAt[i], kLanes);
-      hit |= (here == first[i]) & ((next == second[i]) | anySecond[i]) & (there == last[i]);
-    }
-    if (TryVector(src, chunkLen, *plan.table, p, hit, pos, pair)) return true;
-    p = static_cast<uint16_t>(p + kLanes);
-  }
-  return TryRest(src, chunkLen, *plan.table, p, pos, pair);
-}
-
 using Finder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
 
-template <int N>
-bool CompareSse2(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                 uint8_t& pair) {
-  return CompareScan<Bytes16, Mask16, N>(src, chunkLen, plan, pos, pair);
+// The compares for 16 lanes, with the instructions every x86-64 has.
+namespace sse2 {
+using V = uint8_t __attribute__((vector_size(16)));
+using M = int8_t __attribute__((vector_size(16)));
+using Chars = char __attribute__((vector_size(16)));
+// Bit i is set where lane i of the mask is.
+inline uint32_t LaneBits(M m) {
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars>(m)));
+}
+#include "engine/scan_compare.inc"
+}  // namespace sse2
+
+// Everything from here to the matching pop is compiled for AVX2, and only
+// called where the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+using V = uint8_t __attribute__((vector_size(32)));
+using M = int8_t __attribute__((vector_size(32)));
+using Chars = char __attribute__((vector_size(32)));
+using Words = uint16_t __attribute__((vector_size(32)));
+inline uint32_t LaneBits(M m) {
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb256(reinterpret_cast<Chars>(m)));
+}
+#include "engine/scan_compare.inc"
+
+// The buckets allowed by both nibbles of every byte of `v`, for one offset's
+// two tables.
+inline V Allowed(V v, Chars low, Chars high) {
+  const V nibble = V{} + 0x0F;
+  V lo = v & nibble;
+  V hi = reinterpret_cast<V>(reinterpret_cast<Words>(v) >> 4) & nibble;
+  return reinterpret_cast<V>(__builtin_ia32_pshufb256(low, reinterpret_cast<Chars>(lo))) &
+         reinterpret_cast<V>(__builtin_ia32_pshufb256(high, reinterpret_cast<Chars>(hi)));
 }
 
-template <int N>
-__attribute__((target("avx2"))) bool CompareAvx2(const uint8_t* src, uint16_t chunkLen,
-                                                  const ScanPlan& plan, uint16_t& pos,
-                                                  uint8_t& pair) {
-  return CompareScan<Bytes32, Mask32, N>(src, chunkLen, plan, pos, pair);
-}
-
-constexpr Finder kCompareSse2[kPairCount + 1] = {
-    nullptr,        CompareSse2<1>, CompareSse2<2>, CompareSse2<3>, CompareSse2<4>,  CompareSse2<5>,
-    CompareSse2<6>, CompareSse2<7>, CompareSse2<8>, CompareSse2<9>, CompareSse2<10>,
-};
-constexpr Finder kCompareAvx2[kPairCount + 1] = {
-    nullptr,        CompareAvx2<1>, CompareAvx2<2>, CompareAvx2<3>, CompareAvx2<4>,  CompareAvx2<5>,
-    CompareAvx2<6>, CompareAvx2<7>, CompareAvx2<8>, CompareAvx2<9>, CompareAvx2<10>,
-};
-
-// The nibble masks over 32 positions at a time, looking at the first kBytes
+// The nibble masks over 64 positions at a time, looking at the first kBytes
 // bytes of each position.
 template <int kBytes>
-__attribute__((target("avx2"))) bool NibbleAvx2(const uint8_t* src, uint16_t chunkLen,
-                                                 const ScanPlan& plan, uint16_t& pos,
-                                                 uint8_t& pair) {
+bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+                uint8_t& pair) {
   constexpr uint16_t kLanes = 32;
-  Chars32 low[kBytes];
-  Chars32 high[kBytes];
+  Chars low[kBytes];
+  Chars high[kBytes];
   for (int j = 0; j < kBytes; ++j) {
     __builtin_memcpy(&low[j], plan.low[j], kLanes);
     __builtin_memcpy(&high[j], plan.high[j], kLanes);
   }
-  const Bytes32 nibble = Bytes32{} + 0x0F;
   uint16_t p = pos;
-  while (static_cast<uint32_t>(p) + kLanes + (kBytes - 1) <= chunkLen) {
-    Bytes32 buckets = Bytes32{} + 0xFF;
+  while (static_cast<uint32_t>(p) + 2 * kLanes + (kBytes - 1) <= chunkLen) {
+    V first = V{} + 0xFF;
+    V second = V{} + 0xFF;
     for (int j = 0; j < kBytes; ++j) {
-      Bytes32 v;
-      __builtin_memcpy(&v, src + p + j, kLanes);
-      Bytes32 lo = v & nibble;
-      Bytes32 hi = reinterpret_cast<Bytes32>(reinterpret_cast<Words32>(v) >> 4) & nibble;
-      buckets &= reinterpret_cast<Bytes32>(__builtin_ia32_pshufb256(low[j], reinterpret_cast<Chars32>(lo)));
-      buckets &= reinterpret_cast<Bytes32>(__builtin_ia32_pshufb256(high[j], reinterpret_cast<Chars32>(hi)));
+      V a;
+      V b;
+      __builtin_memcpy(&a, src + p + j, kLanes);
+      __builtin_memcpy(&b, src + p + kLanes + j, kLanes);
+      first &= Allowed(a, low[j], high[j]);
+      second &= Allowed(b, low[j], high[j]);
     }
-    if (TryVector(src, chunkLen, *plan.table, p, buckets, pos, pair)) return true;
-    p = static_cast<uint16_t>(p + kLanes);
+    V none = V{};
+    uint64_t bits = ~(static_cast<uint64_t>(LaneBits(first == none)) |
+                      static_cast<uint64_t>(LaneBits(second == none)) << 32);
+    if (bits != 0) {
+      uint8_t buckets[2 * kLanes];
+      __builtin_memcpy(buckets, &first, kLanes);
+      __builtin_memcpy(buckets + kLanes, &second, kLanes);
+      if (TryBuckets(src, chunkLen, plan, p, bits, buckets, pos, pair)) return true;
+    }
+    p = static_cast<uint16_t>(p + 2 * kLanes);
   }
   return TryRest(src, chunkLen, *plan.table, p, pos, pair);
 }
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
-constexpr Finder kNibbleAvx2[4] = {nullptr, NibbleAvx2<1>, NibbleAvx2<2>, NibbleAvx2<3>};
+constexpr Finder kCompareSse2[kPairCount + 1] = {
+    nullptr,
+    sse2::CompareScan<1>, sse2::CompareScan<2>, sse2::CompareScan<3>, sse2::CompareScan<4>,
+    sse2::CompareScan<5>, sse2::CompareScan<6>, sse2::CompareScan<7>, sse2::CompareScan<8>,
+    sse2::CompareScan<9>, sse2::CompareScan<10>,
+};
+constexpr Finder kCompareAvx2[kPairCount + 1] = {
+    nullptr,
+    avx2::CompareScan<1>, avx2::CompareScan<2>, avx2::CompareScan<3>, avx2::CompareScan<4>,
+    avx2::CompareScan<5>, avx2::CompareScan<6>, avx2::CompareScan<7>, avx2::CompareScan<8>,
+    avx2::CompareScan<9>, avx2::CompareScan<10>,
+};
+constexpr Finder kNibbleAvx2[4] = {nullptr, avx2::NibbleScan<1>, avx2::NibbleScan<2>,
+                                   avx2::NibbleScan<3>};
 
 // From this many distinct sets of leading bytes on, the nibble masks are
 // cheaper than the compares.
@@ -191,6 +191,7 @@ constexpr uint8_t kNibbleBytes = 3;
 struct Bucket {
   uint16_t low[kNibbleBytes];
   uint16_t high[kNibbleBytes];
+  uint16_t pairs;  // bit k for pair k
 };
 
 uint32_t Bits(uint16_t v) {
@@ -214,6 +215,7 @@ Bucket Joined(const Bucket& a, const Bucket& b) {
     u.low[j] = static_cast<uint16_t>(a.low[j] | b.low[j]);
     u.high[j] = static_cast<uint16_t>(a.high[j] | b.high[j]);
   }
+  u.pairs = static_cast<uint16_t>(a.pairs | b.pairs);
   return u;
 }
 
@@ -231,6 +233,7 @@ void PrepareNibbles(const ReplaceTable& table, ScanPlan& plan) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len == 0) continue;
     Bucket& b = buckets[n++];
+    b.pairs = static_cast<uint16_t>(1u << k);
     for (uint8_t j = 0; j < kNibbleBytes; ++j) {
       // Past a short text's end any byte will do.
       b.low[j] = j < old.len ? static_cast<uint16_t>(1u << (old.bytes[j] & 0x0F)) : 0xFFFF;
@@ -254,6 +257,7 @@ void PrepareNibbles(const ReplaceTable& table, ScanPlan& plan) {
     buckets[bestA] = Joined(buckets[bestA], buckets[bestB]);
     buckets[bestB] = buckets[--n];
   }
+  for (uint8_t b = 0; b < kBuckets; ++b) plan.bucketPairs[b] = b < n ? buckets[b].pairs : 0;
   for (uint8_t j = 0; j < kNibbleBytes; ++j) {
     for (uint8_t nib = 0; nib < 16; ++nib) {
       uint8_t lo = 0;

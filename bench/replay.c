@@ -8,7 +8,7 @@
  *
  * SCHEDULE (made beforehand by bench/replay_plan.py from a plain reference
  * scan of the source) is a list of 32-bit little-endian words: an operation
- * in the top 3 bits and a size in the rest; a write to standard output is
+ * in the top 4 bits and a size in the rest; a write to standard output is
  * followed by a repeat count. The source's bytes are written where quendral
  * writes a block's output, and blanks where it writes its text.
  */
@@ -31,10 +31,12 @@ enum {
   kOpRead = 5,        /* read size bytes of SOURCE */
   kOpToDestDir = 6,   /* chdir DESTDIR */
   kOpWrite = 7,       /* write size bytes to DEST */
+  kOpToStartDir = 8,  /* chdir back to where the run started */
 };
 
 static uint8_t block[65521];
 static uint8_t text[128];
+static char startDir[4096];
 
 static void fail(const char* what) {
   perror(what);
@@ -52,11 +54,12 @@ int main(int argc, char** argv) {
   const uint32_t* op = mmap(NULL, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, 9, 0);
   if (op == MAP_FAILED) fail("schedule");
   memset(text, ' ', sizeof text);
+  if (getcwd(startDir, sizeof startDir) == NULL) fail("getcwd");
   int src = -1;
   int dest = -1;
   for (size_t i = 0; i < words;) {
-    uint32_t code = op[i] >> 29;
-    uint32_t size = op[i] & 0x1FFFFFFF;
+    uint32_t code = op[i] >> 28;
+    uint32_t size = op[i] & 0x0FFFFFFF;
     ++i;
     switch (code) {
       case kOpText: {
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
         break;
       case kOpWrite:
         if (write(dest, block, size) != (ssize_t)size) fail("destination");
+        break;
+      case kOpToStartDir:
+        if (chdir(startDir) != 0) fail(startDir);
         break;
     }
   }

@@ -26,7 +26,7 @@ BLOCK = 29999
 OUT_BUF = 128
 NOT_FOUND = b"    > String not found in Buffer.\r\n"
 OP_TEXT, OP_CONFIG, OP_OPEN_SOURCE, OP_CREATE_DEST = 0, 1, 2, 3
-OP_TO_SRC_DIR, OP_READ, OP_TO_DEST_DIR, OP_WRITE = 4, 5, 6, 7
+OP_TO_SRC_DIR, OP_READ, OP_TO_DEST_DIR, OP_WRITE, OP_TO_START_DIR = 4, 5, 6, 7, 8
 
 
 def src_name(path):
@@ -45,14 +45,14 @@ class Schedule:
         self.words = []
 
     def op(self, code, size=0):
-        self.words.append(code << 29 | size)
+        self.words.append(code << 28 | size)
 
     def text_write(self, size):
         w = self.words
-        if len(w) >= 2 and w[-2] == (OP_TEXT << 29 | size):
+        if len(w) >= 2 and w[-2] == (OP_TEXT << 28 | size):
             w[-1] += 1
         else:
-            w += [OP_TEXT << 29 | size, 1]
+            w += [OP_TEXT << 28 | size, 1]
 
     def statement(self, length):
         """One output statement of `length` bytes through the buffer."""
@@ -100,6 +100,7 @@ def main():
     for line in after:
         s.statement(len(line))
     s.op(OP_OPEN_SOURCE)
+    s.op(OP_TO_DEST_DIR)  # the destination is created in its directory
     s.op(OP_CREATE_DEST)
 
     size = os.path.getsize(source)
@@ -129,6 +130,7 @@ def main():
             start += len(chunk)
             if start >= size:
                 break
+    s.op(OP_TO_START_DIR)  # the end of the run: back where it started
     s.end()
     with open(out, "wb") as f:
         f.write(struct.pack("<%dI" % len(s.words), *s.words))

@@ -32,6 +32,10 @@ uint16_t Put(uint8_t* line, uint16_t at, const char (&text)[N]) {
   return static_cast<uint16_t>(at + N - 1);
 }
 
+// The line being written; kept here and not on the stack, so that handing
+// it over is the last step of ReportMatch.
+uint8_t Line[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
+
 }  // namespace
 
 void HexStr(int32_t value, ShortStr& out) {
@@ -42,7 +46,7 @@ void ReportMatch(uint8_t pair, int32_t position) {
   // The line is put together here and handed over as one run of bytes: the
   // writes that standard output makes of it are those of its pieces one
   // after the other, and a failure drops the rest of the line alike.
-  uint8_t line[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
+  uint8_t* line = Line;
   uint16_t n = Put(line, 0, "    > String InIOldStr");
   line[n++] = static_cast<uint8_t>('0' + pair);
   n = Put(line, n, " found in file: \"");
@@ -52,7 +56,5 @@ void ReportMatch(uint8_t pair, int32_t position) {
   n = Put(line, n, "\" at position: 0x");
   n = static_cast<uint16_t>(n + HexDigits(position, line + n));
   n = Put(line, n, "\r\n");
-  OutBytes(line, n);
-  OutDone();
-  IoAbortCheck(kLocReportLine);
+  OutStatement(line, n, kLocReportLine);
 }

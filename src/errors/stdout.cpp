@@ -61,4 +61,10 @@ void OutDone() {
   if (PlatformStdOutIsDevice()) NoteIo(WriteOut());
 }
 
+void OutStatement(const uint8_t* p, uint16_t n, uint32_t where) {
+  OutBytes(p, n);
+  OutDone();
+  IoAbortCheck(where);
+}
+
 void OutFlush() { WriteOut(); }

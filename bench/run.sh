@@ -10,7 +10,7 @@
 # from a plain reference scan, and checked against quendral's own with
 # strace on the first 3 MiB of each input), with no scan, no formatting and
 # no copy between them. Six cases, each timed as quendral / floor over
-# QUENDRAL_FLOOR_RUNS (default 10) alternating repetitions (bench/floor.py).
+# QUENDRAL_FLOOR_RUNS (default 15) alternating repetitions (bench/floor.py).
 # Beside it: cat (the copy limit), dd, GNU sed, perl, replace (mariadb-client)
 # and bbe, timed with hyperfine.
 #
@@ -28,7 +28,7 @@ cd "$ROOT"
 
 MIB=${QUENDRAL_BENCH_MIB:-256}
 RUNS=${QUENDRAL_BENCH_RUNS:-3}
-FLOOR_RUNS=${QUENDRAL_FLOOR_RUNS:-10}
+FLOOR_RUNS=${QUENDRAL_FLOOR_RUNS:-15}
 BIN=${QUENDRAL_BIN:-$ROOT/build/quendral}
 RESULTS=$ROOT/bench/RESULTS.md
 

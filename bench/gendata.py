@@ -19,6 +19,7 @@ The script checks both properties on the finished file and fails otherwise.
   gendata.py pairs DIR                 writes DIR/Quendral.InI and DIR/pairs.txt
   gendata.py sparse FILE BYTES         PER_MIB occurrences of every pair per MiB
   gendata.py dense FILE BYTES          pair 0 once in every DENSE_SPACING bytes
+  gendata.py none FILE BYTES           no occurrence at all
 
 It prints the number of occurrences placed for pairs 0..9, one line.
 """
@@ -159,7 +160,7 @@ def main():
         with open(sys.argv[2] + "/pairs.txt", "wb") as f:
             f.write(b"".join(old + b" " + new + b"\n" for old, new in PAIRS))
         return
-    if len(sys.argv) != 4 or sys.argv[1] not in ("sparse", "dense"):
+    if len(sys.argv) != 4 or sys.argv[1] not in ("sparse", "dense", "none"):
         sys.exit(__doc__)
     mode, path, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
     rng = random.Random(f"{SEED}-{mode}-{size}")
@@ -168,8 +169,10 @@ def main():
         per_pair = max(1, size * PER_MIB // (1 << 20))
         pairs = [k for k in range(len(PAIRS)) for _ in range(per_pair)]
         rng.shuffle(pairs)
-    else:
+    elif mode == "dense":
         pairs = [0] * (size // DENSE_SPACING)
+    else:
+        pairs = []
     place(rng, data, pairs)
     placed = [pairs.count(k) for k in range(len(PAIRS))]
     verify(data, placed)

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Speed and memory of quendral against the tools a user would pick for the
-# same job: cat (the copy limit), GNU sed, perl, replace (mariadb-client)
-# and bbe. Run from the repository root:
+# Speed and memory of quendral against its floor and against the tools a
+# user would pick for the same job. Run from the repository root:
 #
-#   bench/run.sh                       256 MiB inputs, 10 timed runs each
+#   bench/run.sh                       256 MiB inputs
 #   QUENDRAL_BENCH_MIB=16 bench/run.sh quick run on 16 MiB inputs
 #
-# Further settings: QUENDRAL_BENCH_RUNS (timed runs per command, default 10),
+# The floor is bench/replay: the very system calls quendral makes for an
+# input and a configuration (scheduled beforehand by bench/replay_plan.py
+# from a plain reference scan, and checked against quendral's own with
+# strace on the first 3 MiB of each input), with no scan, no formatting and
+# no copy between them. Six cases, each timed as quendral / floor over
+# QUENDRAL_FLOOR_RUNS (default 15) alternating repetitions (bench/floor.py).
+# Beside it: cat (the copy limit), dd, GNU sed, perl, replace (mariadb-client)
+# and bbe, timed with hyperfine.
+#
+# Further settings: QUENDRAL_BENCH_RUNS (hyperfine runs per command, default 3),
 # QUENDRAL_BIN (the binary, default build/quendral, built when missing),
 # QUENDRAL_BENCH_TMP (where the data goes; default the first of $TMPDIR,
 # /var/tmp, /tmp that is a disk, not tmpfs, with room), QUENDRAL_BENCH_KEEP=1
@@ -19,7 +27,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 
 MIB=${QUENDRAL_BENCH_MIB:-256}
-RUNS=${QUENDRAL_BENCH_RUNS:-10}
+RUNS=${QUENDRAL_BENCH_RUNS:-3}
+FLOOR_RUNS=${QUENDRAL_FLOOR_RUNS:-15}
 BIN=${QUENDRAL_BIN:-$ROOT/build/quendral}
 RESULTS=$ROOT/bench/RESULTS.md
 
@@ -41,8 +50,8 @@ if [[ ! -x /usr/bin/time ]]; then
     { "${SUDO[@]}" apt-get update >/dev/null && "${SUDO[@]}" apt-get install -y time >/dev/null; } ||
     die "could not install the package 'time'"
 fi
-for tool in hyperfine sed perl replace bbe cmp python3 sha256sum; do
-  command -v "$tool" >/dev/null || die "'$tool' is missing (Debian packages: hyperfine, sed, perl, mariadb-client, bbe, diffutils, python3, coreutils)"
+for tool in hyperfine sed perl replace bbe cmp python3 sha256sum strace cc; do
+  command -v "$tool" >/dev/null || die "'$tool' is missing (Debian packages: hyperfine, sed, perl, mariadb-client, bbe, diffutils, python3, coreutils, strace, gcc)"
 done
 
 if [[ ! -x $BIN && -z ${QUENDRAL_BIN:-} ]]; then
@@ -85,6 +94,8 @@ mkdir -p "$W/bin" "$W/cfg" "$W/in" "$W/out" "$W/rss"
 # A private copy: a rebuild of build/ during the run cannot mix two binaries.
 cp "$BIN" "$W/bin/quendral"
 BIN=$W/bin/quendral
+REPLAY=$W/bin/replay
+cc -O2 -Wall -o "$REPLAY" "$ROOT/bench/replay.c" || die "could not build bench/replay.c"
 echo "bench: data in $W ($(fstype "$W"))" >&2
 
 # --- data ------------------------------------------------------------------
@@ -93,6 +104,7 @@ BYTES=$((MIB * 1048576))
 SMALL_BYTES=1048576
 SPARSE=$W/in/SPARSE.TXT
 DENSE=$W/in/DENSE.TXT
+NONE=$W/in/NONE.TXT
 SMALL=$W/in/SMALL.TXT
 GEN=$ROOT/bench/gendata.py
 
@@ -100,6 +112,7 @@ python3 "$GEN" pairs "$W/cfg"
 echo "bench: generating $MIB MiB inputs" >&2
 read -r -a SPARSE_COUNTS <<<"$(python3 "$GEN" sparse "$SPARSE" "$BYTES")"
 read -r -a DENSE_COUNTS <<<"$(python3 "$GEN" dense "$DENSE" "$BYTES")"
+python3 "$GEN" none "$NONE" "$BYTES" >/dev/null
 python3 "$GEN" sparse "$SMALL" "$SMALL_BYTES" >/dev/null
 
 OLD=()
@@ -183,6 +196,54 @@ for job in "${JOBS[@]}"; do
   for tool in "${TOOLS[@]}"; do NAMES+=("$tool-$job"); done
 done
 
+# --- floor: quendral against the replay of its own system calls -----------
+
+# Cases: name, title, source, highest pair, where the report lines go.
+FLOOR_CASES=(none1 none10 dense1 dense1file dense10 dense10file)
+declare -A F_TITLE=([none1]="1 pair, no occurrences" [none10]="10 pairs, no occurrences"
+  [dense1]="1 pair, an occurrence every 100 bytes, report to /dev/null"
+  [dense1file]="1 pair, dense, report to a file"
+  [dense10]="10 pairs, dense, report to /dev/null" [dense10file]="10 pairs, dense, report to a file")
+declare -A F_SRC=([none1]=$NONE [none10]=$NONE [dense1]=$DENSE [dense1file]=$DENSE
+  [dense10]=$DENSE [dense10file]=$DENSE)
+declare -A F_TOP=([none1]=0 [none10]=9 [dense1]=0 [dense1file]=0 [dense10]=9 [dense10file]=9)
+declare -A F_SHORT=([none1]=N1 [none10]=N10 [dense1]=D1 [dense1file]=D1F [dense10]=D10
+  [dense10file]=D10F)
+declare -A F_MODE=([none1]=device [none10]=device [dense1]=device [dense1file]=file
+  [dense10]=device [dense10file]=file)
+F=$W/floor
+mkdir -p "$F/small"
+: >"$F/EMPTY.TXT"
+for top in 0 9; do # what quendral writes before its first block
+  PATH="$W/cfg:/usr/bin:/bin" "$BIN" "$F/EMPTY.TXT" "$F/EMPTY.OUT" $top >"$F/preamble$top.txt"
+done
+head -c $((3 * 1048576)) "$NONE" >"$F/small/NONE.TXT"
+head -c $((3 * 1048576)) "$DENSE" >"$F/small/DENSE.TXT"
+# Writes one case line: the two commands, on the given source.
+floor_case() { # case source schedule
+  local c=$1 src=$2 sched=$3 log=/dev/null rlog=/dev/null
+  if [[ ${F_MODE[$c]} == file ]]; then log=$OUT/q-$c.log rlog=$OUT/r-$c.log; fi
+  printf '%s\t%s\t%s\t%s\n' "$c" "${F_TITLE[$c]}" \
+    "$(q "$BIN") $(q "$src") $(q "$OUT/Q${F_SHORT[$c]}.TXT") ${F_TOP[$c]} > $(q "$log")" \
+    "$(q "$REPLAY") $(q "$W/cfg/Quendral.InI") $(q "$src") $(q "$OUT/R${F_SHORT[$c]}.TXT") $(q "$(dirname "$src")") $(q "$OUT") 9<$(q "$sched") > $(q "$rlog")"
+}
+echo "bench: scheduling the floor's system calls" >&2
+: >"$F/cases.tsv"
+: >"$F/small.tsv"
+for c in "${FLOOR_CASES[@]}"; do
+  src=${F_SRC[$c]}
+  small=$F/small/$(basename "$src")
+  for s in "$src" "$small"; do
+    python3 "$ROOT/bench/replay_plan.py" "$s" "$W/cfg/Quendral.InI" "$W/cfg/pairs.txt" \
+      "${F_TOP[$c]}" "$F/preamble${F_TOP[$c]}.txt" "${F_MODE[$c]}" "$s.$c.schedule"
+  done
+  floor_case "$c" "$src" "$src.$c.schedule" >>"$F/cases.tsv"
+  floor_case "$c" "$small" "$small.$c.schedule" >>"$F/small.tsv"
+done
+export QUENDRAL_FLOOR_PATH="$W/cfg:/usr/bin:/bin"
+echo "bench: checking that the floor makes quendral's system calls" >&2
+python3 "$ROOT/bench/floor.py" check "$F/small.tsv" || die "the replay's system calls are not quendral's"
+
 # --- check: every tool's output is quendral's -----------------------------
 
 # Runs one command under GNU time; its peak memory goes to rss/NAME.
@@ -243,6 +304,17 @@ echo "bench: timing ${#NAMES[@]} commands, $RUNS runs each" >&2
 # Each run starts with no dirty output pages waiting for write-back, so no run
 # pays for the previous one's writes.
 hyperfine --warmup 1 --runs "$RUNS" --prepare sync --export-json "$W/hyperfine.json" "${HF_ARGS[@]}" >&2
+echo "bench: timing quendral against its floor, $FLOOR_RUNS alternating repetitions" >&2
+python3 "$ROOT/bench/floor.py" time "$F/cases.tsv" "$FLOOR_RUNS" "$F/table.md" >&2
+# Both sides made outputs of the same sizes: the same job.
+for c in "${FLOOR_CASES[@]}"; do
+  a=$(stat -c %s "$OUT/Q${F_SHORT[$c]}.TXT") b=$(stat -c %s "$OUT/R${F_SHORT[$c]}.TXT")
+  ((a == b)) || die "floor case $c: quendral wrote $a bytes, the replay $b"
+  if [[ ${F_MODE[$c]} == file ]]; then
+    a=$(stat -c %s "$OUT/q-$c.log") b=$(stat -c %s "$OUT/r-$c.log")
+    ((a == b)) || die "floor case $c: quendral's report lines are $a bytes, the replay's $b"
+  fi
+done
 LOAD_AFTER=$(cut -d' ' -f1 /proc/loadavg)
 
 # --- table -----------------------------------------------------------------
@@ -286,6 +358,38 @@ CPU=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
   echo "\`cat\` is the copy limit (GNU cat copies with copy_file_range, inside the kernel); \`dd bs=29999\`"
   echo "is the same copy in quendral's pattern, one read and one write per 29999-byte block."
   echo "sha256: sparse $(sha256sum "$SPARSE" | cut -c1-16)…, dense $(sha256sum "$DENSE" | cut -c1-16)…"
+  echo
+  echo "## Against the floor"
+  echo
+  echo "The floor is \`bench/replay\`: the very system calls that quendral makes for the case (the"
+  echo "opens, the reads of the configuration and of every block, the changes of directory around"
+  echo "every block, every write of standard output and of every block's output, in the same order"
+  echo "and with the same sizes; checked with strace against quendral's own on the first 3 MiB of"
+  echo "each input), with no scan, no formatting and no copy between them. Median of $FLOOR_RUNS"
+  echo "repetitions, each running quendral and then the floor for every case in turn, \`sync\` before"
+  echo "each run; the ratio is the median of the per-repetition ratios. The no-occurrence cases run"
+  echo "on $MIB MiB without any occurrence, the dense ones on the dense input (pair 0 every"
+  echo "$((BYTES / DENSE_COUNTS[0])) bytes) with pair 0 alone or with all ten pairs in use."
+  echo
+  cat "$F/table.md"
+  echo
+  python3 - "$F/table.md.tsv" <<'EOF'
+import sys
+r = {}
+for line in open(sys.argv[1]):
+    name, ratio, q, floor = line.rstrip("\n").split("\t")
+    r[name] = (float(ratio), float(q))
+print("| Goal | Reached |")
+print("|---|---|")
+for name, limit in (("none1", 1.05), ("none10", 1.05), ("dense1", 1.15), ("dense1file", 1.15),
+                    ("dense10", 1.15), ("dense10file", 1.15)):
+    ok = "yes" if r[name][0] <= limit else "no"
+    print(f"| {name}: at most {limit} × floor | {ok}: {r[name][0]:.3f} |")
+ten = r["none10"][1] / r["none1"][1]
+print(f"| 10 pairs without occurrences within 1.1 × 1 pair | {'yes' if ten <= 1.1 else 'no'}: {ten:.3f} |")
+EOF
+  echo
+  echo "## Against other tools"
   echo
   python3 - "$W/hyperfine.json" "$W/facts.tsv" "$MIB" "$BIN_ORIGIN" <<'EOF'
 import json, sys

@@ -8,9 +8,10 @@
 // bytes; the rest, repeated (byte 1) + 1 times and cut to 29999 bytes, is
 // the block.
 //
-// Three ways through the same block, each ending exactly where its
+// The ways through the same block, each ending exactly where its
 // allocation or its readable bytes end:
-//  - FindNextMatch over plain memory (the vector path of the native build);
+//  - FindNextMatch over plain memory with a plan for each way this machine
+//    has (plain, SSE2 compares, AVX2 compares or nibble masks);
 //  - the generic FindNextMatch over an offset view, as the DOS build has it,
 //    which also stops at any index at or beyond the block's length;
 //  - ReplaceBlocks on the in-memory machine, whose block buffer is
@@ -47,15 +48,15 @@ struct OffsetView {
 
 // Every occurrence repeated FindNextMatch calls find, and the output they
 // make: the bytes between occurrences and each occurrence's NewText.
-template <typename Bytes>
+template <typename Bytes, typename Scan>
 void ScanWith(const Bytes& src, const uint8_t* bytes, uint16_t len, const ReplaceTable& table,
-              std::vector<ref::Occurrence>& found, std::string& out) {
+              const Scan& scan, std::vector<ref::Occurrence>& found, std::string& out) {
   found.clear();
   out.clear();
   uint16_t pos = 0;
   uint16_t inPos = 0;
   uint8_t pair = 0xEE;
-  while (FindNextMatch(src, len, table, pos, pair)) {
+  while (FindNextMatch(src, len, scan, pos, pair)) {
     if (pos >= len || pair > 9 || pair > TopPair(table))
       ref::Fail("FindNextMatch result out of range");
     const ReplacePair& p = table.Pairs[pair];
@@ -159,9 +160,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ref::Occurrence> got;
   std::string gotOut;
   const uint8_t* plainMemory = heap;
-  ScanWith(plainMemory, heap, len, table, got, gotOut);
-  Compare("vector scan", want, wantOut, got, gotOut);
-  ScanWith(OffsetView{heap, len}, heap, len, table, got, gotOut);
+  static const struct {
+    ScanUnit unit;
+    const char* name;
+  } kUnits[] = {{ScanUnit::Plain, "plain scan"}, {ScanUnit::Sse2, "SSE2 scan"},
+                {ScanUnit::Avx2, "AVX2 scan"}};
+  for (const auto& u : kUnits) {
+    if (!ScanUnitAvailable(u.unit)) continue;
+    ScanPlan plan;
+    PrepareScan(table, u.unit, plan);
+    ScanWith(plainMemory, heap, len, table, plan, got, gotOut);
+    Compare(u.name, want, wantOut, got, gotOut);
+  }
+  ScanWith(OffsetView{heap, len}, heap, len, table, table, got, gotOut);
   Compare("generic scan", want, wantOut, got, gotOut);
   delete[] heap;
 

@@ -24,6 +24,8 @@ uint16_t BytesRead = 0;
 // The number of bytes assembled in OutputBuffer; the next output byte goes
 // to this offset. Never above kBlockBufSize.
 uint16_t OutLen = 0;
+// The scan's filter for the pairs in use, made once per run.
+ScanPlan Plan;
 
 // The most bytes a source may hold: offsets and sizes are signed 32-bit.
 constexpr int32_t kLargestSource = 0x7FFFFFFF;
@@ -90,7 +92,7 @@ void AssembleRest(uint16_t chunkLen, uint16_t from) {
   uint16_t inPos = from;
   uint16_t scanPos = from;
   uint8_t pair = 0;
-  while (FindNextMatch(SourceBuffer, chunkLen, Replacements, scanPos, pair)) {
+  while (FindNextMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
     const ReplacePair& p = Replacements.Pairs[pair];
     AppendSource(inPos, static_cast<uint16_t>(scanPos - inPos));
     AppendText(p.NewText);
@@ -114,7 +116,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
   bool overflowed = false;
   uint16_t resumePos = 0;
   uint8_t pair = 0;
-  while (FindNextMatch(SourceBuffer, chunkLen, Replacements, scanPos, pair)) {
+  while (FindNextMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
     const ReplacePair& p = Replacements.Pairs[pair];
     ReportMatch(pair, blockStart + scanPos);
     uint16_t gap = static_cast<uint16_t>(scanPos - inPos);
@@ -153,6 +155,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
 // read gathers as many host reads as it needs, and no empty block follows a
 // full last one (only an empty source is one block of 0 bytes).
 void ReplaceBlocks() {
+  PrepareScan(Replacements, Plan);
   int32_t totalRead = 0;
   int32_t chunkLen = BlockSize;
   for (;;) {

@@ -5,7 +5,11 @@
 #include "errors/stdout.h"
 #include "files/files.h"
 
-void HexStr(int32_t value, ShortStr& out) {
+namespace {
+
+// Writes the hexadecimal digits of `value` to out[0..n-1], most significant
+// first, and gives n (1 to 8).
+uint8_t HexDigits(int32_t value, uint8_t* out) {
   static const char kDigits[] = "0123456789ABCDEF";
   // Digits come least significant first; at most 8 for a 32-bit value.
   uint8_t digits[8];
@@ -17,21 +21,40 @@ void HexStr(int32_t value, ShortStr& out) {
     digits[n++] = static_cast<uint8_t>(kDigits[digit]);
     value /= 16;
   } while (value != 0 && n < sizeof digits);
-  StrClear(out);
-  while (n > 0) StrAppendByte(out, digits[--n]);
+  for (uint8_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
+  return n;
+}
+
+// Appends the bytes of a literal (without its NUL) at line + at.
+template <uint16_t N>
+uint16_t Put(uint8_t* line, uint16_t at, const char (&text)[N]) {
+  __builtin_memcpy(line + at, text, N - 1);
+  return static_cast<uint16_t>(at + N - 1);
+}
+
+// The line being written; kept here and not on the stack, so that handing
+// it over is the last step of ReportMatch.
+uint8_t Line[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
+
+}  // namespace
+
+void HexStr(int32_t value, ShortStr& out) {
+  out.len = HexDigits(value, out.bytes);
 }
 
 void ReportMatch(uint8_t pair, int32_t position) {
-  ShortStr hex;
-  HexStr(position, hex);
-  // Pending output drops the remaining pieces; the outcome is taken once.
-  OutZ("    > String InIOldStr");
-  OutByte(static_cast<uint8_t>('0' + pair));
-  OutZ(" found in file: \"");
-  OutStr(SrcName);
-  OutZ("\" at position: 0x");
-  OutStr(hex);
-  OutLineEnd();
-  OutDone();
-  IoAbortCheck(kLocReportLine);
+  // The line is put together here and handed over as one run of bytes: the
+  // writes that standard output makes of it are those of its pieces one
+  // after the other, and a failure drops the rest of the line alike.
+  uint8_t* line = Line;
+  uint16_t n = Put(line, 0, "    > String InIOldStr");
+  line[n++] = static_cast<uint8_t>('0' + pair);
+  n = Put(line, n, " found in file: \"");
+  uint8_t nameLen = SrcName.len < kFileNameCap ? SrcName.len : kFileNameCap;
+  __builtin_memcpy(line + n, SrcName.bytes, nameLen);
+  n = static_cast<uint16_t>(n + nameLen);
+  n = Put(line, n, "\" at position: 0x");
+  n = static_cast<uint16_t>(n + HexDigits(position, line + n));
+  n = Put(line, n, "\r\n");
+  OutStatement(line, n, kLocReportLine);
 }

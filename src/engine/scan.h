@@ -2,8 +2,10 @@
 // and which pair it is. Pure functions over the block's bytes, without I/O.
 //
 // At every position the pairs in use are tried from NumUseStr down to 0 and
-// the first whose OldText matches wholly inside the block wins; the bytes are
-// compared directly, and no search table is built.
+// the first whose OldText matches wholly inside the block wins. Over plain
+// memory a filter made once per run (ScanPlan) first passes over the
+// positions where no OldText in use can begin; every other position is tried
+// in full, in the same order.
 #pragma once
 
 #include <stddef.h>
@@ -50,14 +52,64 @@ bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ReplaceTable& tabl
   return false;
 }
 
-// The same over plain memory, with the same results: sixteen bytes at a time
-// are compared against the first byte of every pair in use, and the pairs are
-// tried in full only where a first byte matched. Reads no byte at or beyond
-// chunkLen.
-bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t& pos,
+// The ways a block in plain memory can be scanned. Each gives the results
+// of the generic scan above; they differ only in the positions they pass
+// over without trying the pairs.
+enum class ScanUnit : uint8_t {
+  Plain,  // the generic scan, one position at a time
+  Sse2,   // 16 positions at a time, compared against the leading bytes
+  Avx2,   // 32 positions at a time: the same compares for one or two
+          // distinct texts, nibble masks of the first bytes for more
+};
+
+// What the scan of a block takes from the pairs in use, made once per run:
+// the table stays where it is and must not change while the plan is used.
+struct ScanPlan {
+  const ReplaceTable* table;
+  ScanUnit unit;
+  uint8_t leads;  // distinct sets of leading bytes below; 0: nothing can match
+#if defined(__x86_64__)
+  bool nibbles;   // the nibble masks, not the compares, pick the candidates
+  uint8_t reach;  // the farthest byte past a position that the filter loads
+  // For the compares, per set: the first byte, the second (anySecond is 0xFF
+  // where the text has one byte only), and the last at its offset lastAt.
+  uint8_t first[kPairCount];
+  uint8_t second[kPairCount];
+  uint8_t anySecond[kPairCount];
+  uint8_t last[kPairCount];
+  uint8_t lastAt[kPairCount];
+  // For the nibble masks: for the byte at offset j (below `reach` + 1) of a
+  // position, the buckets of texts that allow each low and each high
+  // nibble there; each row of 16 is given twice, one per 128-bit lane.
+  alignas(32) uint8_t low[3][32];
+  alignas(32) uint8_t high[3][32];
+  uint16_t bucketPairs[8];  // the pairs of each bucket: bit k for pair k
+#endif
+};
+
+// Whether this machine can run the given way (Plain always can).
+bool ScanUnitAvailable(ScanUnit unit);
+// The fastest way this machine has.
+ScanUnit BestScanUnit();
+
+// Makes the plan for the pairs in use of `table`, for the given way or, when
+// none is given, the fastest one. REQUIRES: ScanUnitAvailable(unit).
+void PrepareScan(const ReplaceTable& table, ScanPlan& plan);
+void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan);
+
+// The generic scan with the plan's table, for block buffers that are not
+// plain memory.
+template <typename Bytes>
+bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+                   uint8_t& pair) {
+  return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
+}
+// The same results over plain memory, the way the plan was made for. Reads
+// no byte at or beyond chunkLen.
+bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                    uint8_t& pair);
 // A block buffer that is plain memory takes the same way.
-inline bool FindNextMatch(uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t& pos,
+inline bool FindNextMatch(uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                           uint8_t& pair) {
-  return FindNextMatch(static_cast<const uint8_t*>(src), chunkLen, table, pos, pair);
+  return FindNextMatch(static_cast<const uint8_t*>(src), chunkLen, plan, pos, pair);
 }

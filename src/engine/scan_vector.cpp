@@ -1,113 +1,74 @@
-// The block scan over plain memory, sixteen positions at a time. Its results
-// are those of the generic scan in engine/scan.h: the vector compares only
-// pass over positions at which no pair in use can match, because the first,
-// the second or the last byte of every OldText in use differs from the
-// source there (the last byte of a word varies far more than its second).
-// Every other position is tried in full, in increasing order, with the
-// pairs from NumUseStr down.
+// The block scan over plain memory, many positions at a time. Its results
+// are those of the generic scan in engine/scan.h: a filter passes only over
+// positions at which no OldText in use can begin, and every other position
+// is tried in full, in increasing order, with the pairs from NumUseStr down.
+//
+// Two filters, both made once per run by PrepareScan:
+//  - compares: a position is a candidate when its first, second and last
+//    bytes equal those of some text in use (the last byte of a word varies
+//    far more than its second). Cheap for one or two distinct texts, and its
+//    cost grows with each.
+//  - nibble masks (AVX2): each text in use is given one of eight buckets,
+//    and for each of the first (up to) three bytes of a position two 16-entry
+//    tables, one looked up by the byte's low nibble and one by its high
+//    nibble, give the buckets whose texts allow that nibble there. A position
+//    is a candidate when some bucket is allowed by all six lookups; the cost
+//    is the same for one text as for ten.
+// Near the end of the block, where a filter's loads would pass it, the
+// positions are tried one by one.
 #include "engine/scan.h"
+
+#if defined(__x86_64__)
 
 namespace {
 
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Mask16 = int8_t __attribute__((vector_size(16)));
-constexpr uint16_t kLanes = 16;
-
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-// The lane of the lowest-addressed set byte in one 8-lane half of a compare
-// mask. REQUIRES: bits != 0.
-inline uint16_t FirstLane(uint64_t bits) {
-  return static_cast<uint16_t>((kLittleEndian ? __builtin_ctzll(bits) : __builtin_clzll(bits)) / 8);
-}
-
-inline uint64_t WithoutLane(uint64_t bits, uint16_t lane) {
-  uint16_t shift = static_cast<uint16_t>(kLittleEndian ? lane * 8 : 56 - lane * 8);
-  return bits & ~(uint64_t{0xFF} << shift);
-}
-
-// The leading bytes of the non-empty OldTexts in use, gathered from the table
-// on every call; no state is kept between calls.
-struct Leads {
-  uint8_t first[kPairCount];
-  uint8_t second[kPairCount];    // meaningful where anySecond is 0
-  int8_t anySecond[kPairCount];  // -1 for a one-byte text: no second byte to compare
-  uint8_t last[kPairCount];
-  uint8_t lastAt[kPairCount];  // offset of the last byte: length - 1
-  uint8_t longest;             // the largest lastAt, at least 1
-};
-
-uint8_t GatherLeads(const ReplaceTable& table, Leads& leads) {
-  uint8_t n = 0;
-  leads.longest = 1;  // the second byte is always loaded
-  for (int16_t k = TopPair(table); k >= 0; --k) {
-    const ShortStr& old = table.Pairs[k].OldText;
-    if (old.len == 0) continue;
-    leads.first[n] = old.bytes[0];
-    leads.second[n] = old.len > 1 ? old.bytes[1] : 0;
-    leads.anySecond[n] = old.len == 1 ? -1 : 0;
-    leads.last[n] = old.bytes[old.len - 1];
-    leads.lastAt[n] = static_cast<uint8_t>(old.len - 1);
-    if (leads.lastAt[n] > leads.longest) leads.longest = leads.lastAt[n];
-    ++n;
-  }
-  return n;
-}
-
-// Tries the positions base + lane for the set lanes of one mask half, in
-// increasing order.
-inline bool TryLanes(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table,
-                     uint16_t base, uint64_t bits, uint16_t& pos, uint8_t& pair) {
+// Tries the positions base + i for the set bits i of `bits`, in increasing
+// order.
+inline bool TryBits(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table,
+                    uint16_t base, uint64_t bits, uint16_t& pos, uint8_t& pair) {
   while (bits != 0) {
-    uint16_t lane = FirstLane(bits);
-    uint16_t at = static_cast<uint16_t>(base + lane);
+    uint16_t at = static_cast<uint16_t>(base + __builtin_ctzll(bits));
     if (PairAt(src, chunkLen, table, at, pair)) {
       pos = at;
       return true;
     }
-    bits = WithoutLane(bits, lane);
+    bits &= bits - 1;
   }
   return false;
 }
 
-// N leading-byte sets, so that the compares unroll.
-template <int N>
-bool FindWith(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, const Leads& leads,
-              uint16_t& pos, uint8_t& pair) {
-  Bytes16 first[N];
-  Bytes16 second[N];
-  Mask16 anySecond[N];
-  Bytes16 last[N];
-  for (int i = 0; i < N; ++i) {
-    first[i] = Bytes16{} + leads.first[i];
-    second[i] = Bytes16{} + leads.second[i];
-    anySecond[i] = Mask16{} + leads.anySecond[i];
-    last[i] = Bytes16{} + leads.last[i];
-  }
-  uint16_t p = pos;
-  // Positions p..p+15 need the bytes up to p+15+longest: every load stays
-  // below chunkLen, and the last positions of the block are tried one by one.
-  while (static_cast<uint32_t>(p) + kLanes + leads.longest <= chunkLen) {
-    Bytes16 here;
-    Bytes16 next;
-    __builtin_memcpy(&here, src + p, kLanes);
-    __builtin_memcpy(&next, src + p + 1, kLanes);
-    Mask16 hit = Mask16{};
-    for (int i = 0; i < N; ++i) {
-      Bytes16 there;
-      __builtin_memcpy(&there, src + p + leads.lastAt[i], kLanes);
-      hit |= (here == first[i]) & ((next == second[i]) | anySecond[i]) & (there == last[i]);
+// Tries the positions base + i for the set bits i of `bits`, in increasing
+// order, each with the pairs of the buckets that let it through
+// (buckets[i]): no other pair can match there. Those pairs are tried from
+// the highest index down, as everywhere.
+bool TryBuckets(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t base,
+                uint64_t bits, const uint8_t* buckets, uint16_t& pos, uint8_t& pair) {
+  const ReplaceTable& table = *plan.table;
+  while (bits != 0) {
+    unsigned lane = static_cast<unsigned>(__builtin_ctzll(bits));
+    uint16_t at = static_cast<uint16_t>(base + lane);
+    uint16_t pairs = 0;
+    for (uint8_t b = buckets[lane]; b != 0; b = static_cast<uint8_t>(b & (b - 1))) {
+      pairs = static_cast<uint16_t>(pairs | plan.bucketPairs[__builtin_ctz(b)]);
     }
-    uint64_t half[2];
-    __builtin_memcpy(half, &hit, kLanes);
-    if ((half[0] | half[1]) != 0) {
-      if (TryLanes(src, chunkLen, table, p, half[0], pos, pair)) return true;
-      if (TryLanes(src, chunkLen, table, static_cast<uint16_t>(p + 8), half[1], pos, pair)) {
+    while (pairs != 0) {
+      int k = 31 - __builtin_clz(pairs);
+      const ShortStr& old = table.Pairs[k].OldText;
+      if (static_cast<uint32_t>(at) + old.len <= chunkLen && MatchAt(src, old, at, old.len)) {
+        pos = at;
+        pair = static_cast<uint8_t>(k);
         return true;
       }
+      pairs = static_cast<uint16_t>(pairs & ~(1u << k));
     }
-    p = static_cast<uint16_t>(p + kLanes);
+    bits &= bits - 1;
   }
+  return false;
+}
+
+// The positions from p on, one by one, to the end of the block.
+bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t p,
+             uint16_t& pos, uint8_t& pair) {
   for (; p < chunkLen; ++p) {
     if (PairAt(src, chunkLen, table, p, pair)) {
       pos = p;
@@ -118,23 +79,321 @@ bool FindWith(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, 
   return false;
 }
 
-using Finder = bool (*)(const uint8_t*, uint16_t, const ReplaceTable&, const Leads&, uint16_t&,
-                        uint8_t&);
-constexpr Finder kFinders[kPairCount + 1] = {
-    nullptr,     FindWith<1>, FindWith<2>, FindWith<3>, FindWith<4>,  FindWith<5>,
-    FindWith<6>, FindWith<7>, FindWith<8>, FindWith<9>, FindWith<10>,
+using Finder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
+
+// The compares for 16 lanes, with the instructions every x86-64 has.
+namespace sse2 {
+using V = uint8_t __attribute__((vector_size(16)));
+using M = int8_t __attribute__((vector_size(16)));
+using Chars = char __attribute__((vector_size(16)));
+// Bit i is set where lane i of the mask is.
+inline uint32_t LaneBits(M m) {
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars>(m)));
+}
+#include "engine/scan_compare.inc"
+}  // namespace sse2
+
+// Everything from here to the matching pop is compiled for AVX2, and only
+// called where the processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+using V = uint8_t __attribute__((vector_size(32)));
+using M = int8_t __attribute__((vector_size(32)));
+using Chars = char __attribute__((vector_size(32)));
+using Words = uint16_t __attribute__((vector_size(32)));
+inline uint32_t LaneBits(M m) {
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb256(reinterpret_cast<Chars>(m)));
+}
+#include "engine/scan_compare.inc"
+
+// The buckets allowed by both nibbles of every byte of `v`, for one offset's
+// two tables.
+inline V Allowed(V v, Chars low, Chars high) {
+  const V nibble = V{} + 0x0F;
+  V lo = v & nibble;
+  V hi = reinterpret_cast<V>(reinterpret_cast<Words>(v) >> 4) & nibble;
+  return reinterpret_cast<V>(__builtin_ia32_pshufb256(low, reinterpret_cast<Chars>(lo))) &
+         reinterpret_cast<V>(__builtin_ia32_pshufb256(high, reinterpret_cast<Chars>(hi)));
+}
+
+// The nibble masks over 64 positions at a time, looking at the first kBytes
+// bytes of each position.
+template <int kBytes>
+bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+                uint8_t& pair) {
+  constexpr uint16_t kLanes = 32;
+  Chars low[kBytes];
+  Chars high[kBytes];
+  for (int j = 0; j < kBytes; ++j) {
+    __builtin_memcpy(&low[j], plan.low[j], kLanes);
+    __builtin_memcpy(&high[j], plan.high[j], kLanes);
+  }
+  uint16_t p = pos;
+  while (static_cast<uint32_t>(p) + 2 * kLanes + (kBytes - 1) <= chunkLen) {
+    V first = V{} + 0xFF;
+    V second = V{} + 0xFF;
+    for (int j = 0; j < kBytes; ++j) {
+      V a;
+      V b;
+      __builtin_memcpy(&a, src + p + j, kLanes);
+      __builtin_memcpy(&b, src + p + kLanes + j, kLanes);
+      first &= Allowed(a, low[j], high[j]);
+      second &= Allowed(b, low[j], high[j]);
+    }
+    V none = V{};
+    uint64_t bits = ~(static_cast<uint64_t>(LaneBits(first == none)) |
+                      static_cast<uint64_t>(LaneBits(second == none)) << 32);
+    if (bits != 0) {
+      uint8_t buckets[2 * kLanes];
+      __builtin_memcpy(buckets, &first, kLanes);
+      __builtin_memcpy(buckets + kLanes, &second, kLanes);
+      if (TryBuckets(src, chunkLen, plan, p, bits, buckets, pos, pair)) return true;
+    }
+    p = static_cast<uint16_t>(p + 2 * kLanes);
+  }
+  return TryRest(src, chunkLen, *plan.table, p, pos, pair);
+}
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+constexpr Finder kCompareSse2[kPairCount + 1] = {
+    nullptr,
+    sse2::CompareScan<1>, sse2::CompareScan<2>, sse2::CompareScan<3>, sse2::CompareScan<4>,
+    sse2::CompareScan<5>, sse2::CompareScan<6>, sse2::CompareScan<7>, sse2::CompareScan<8>,
+    sse2::CompareScan<9>, sse2::CompareScan<10>,
 };
+constexpr Finder kCompareAvx2[kPairCount + 1] = {
+    nullptr,
+    avx2::CompareScan<1>, avx2::CompareScan<2>, avx2::CompareScan<3>, avx2::CompareScan<4>,
+    avx2::CompareScan<5>, avx2::CompareScan<6>, avx2::CompareScan<7>, avx2::CompareScan<8>,
+    avx2::CompareScan<9>, avx2::CompareScan<10>,
+};
+constexpr Finder kNibbleAvx2[4] = {nullptr, avx2::NibbleScan<1>, avx2::NibbleScan<2>,
+                                   avx2::NibbleScan<3>};
+
+// From this many distinct sets of leading bytes on, the nibble masks are
+// cheaper than the compares.
+constexpr uint8_t kNibblesFrom = 3;
+constexpr uint8_t kBuckets = 8;
+constexpr uint8_t kNibbleBytes = 3;
+
+// The nibbles a bucket allows at each of the first bytes: bit n of low[j] for
+// low nibble n at offset j, the same for high.
+struct Bucket {
+  uint16_t low[kNibbleBytes];
+  uint16_t high[kNibbleBytes];
+  uint16_t pairs;  // bit k for pair k
+};
+
+uint32_t Bits(uint16_t v) {
+  uint32_t n = 0;
+  for (; v != 0; v = static_cast<uint16_t>(v & (v - 1))) ++n;
+  return n;
+}
+
+// How many byte strings of `bytes` bytes a bucket lets through.
+uint32_t Accepted(const Bucket& b, uint8_t bytes) {
+  uint32_t n = 1;
+  for (uint8_t j = 0; j < bytes; ++j) {
+    n *= Bits(b.low[j]) * Bits(b.high[j]);
+  }
+  return n;
+}
+
+Bucket Joined(const Bucket& a, const Bucket& b) {
+  Bucket u;
+  for (uint8_t j = 0; j < kNibbleBytes; ++j) {
+    u.low[j] = static_cast<uint16_t>(a.low[j] | b.low[j]);
+    u.high[j] = static_cast<uint16_t>(a.high[j] | b.high[j]);
+  }
+  u.pairs = static_cast<uint16_t>(a.pairs | b.pairs);
+  return u;
+}
+
+// The nibble tables: one bucket per text in use, and while there are more
+// than eight, the two whose union lets the fewest strings through are joined.
+void PrepareNibbles(const ReplaceTable& table, ScanPlan& plan) {
+  uint8_t bytes = 1;
+  for (int16_t k = TopPair(table); k >= 0; --k) {
+    uint8_t len = table.Pairs[k].OldText.len;
+    if (len > bytes) bytes = len < kNibbleBytes ? len : kNibbleBytes;
+  }
+  Bucket buckets[kPairCount];
+  uint8_t n = 0;
+  for (int16_t k = TopPair(table); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len == 0) continue;
+    Bucket& b = buckets[n++];
+    b.pairs = static_cast<uint16_t>(1u << k);
+    for (uint8_t j = 0; j < kNibbleBytes; ++j) {
+      // Past a short text's end any byte will do.
+      b.low[j] = j < old.len ? static_cast<uint16_t>(1u << (old.bytes[j] & 0x0F)) : 0xFFFF;
+      b.high[j] = j < old.len ? static_cast<uint16_t>(1u << (old.bytes[j] >> 4)) : 0xFFFF;
+    }
+  }
+  while (n > kBuckets) {
+    uint8_t bestA = 0;
+    uint8_t bestB = 1;
+    uint32_t best = 0xFFFFFFFF;
+    for (uint8_t a = 0; a < n; ++a) {
+      for (uint8_t b = static_cast<uint8_t>(a + 1); b < n; ++b) {
+        uint32_t c = Accepted(Joined(buckets[a], buckets[b]), bytes);
+        if (c < best) {
+          best = c;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    buckets[bestA] = Joined(buckets[bestA], buckets[bestB]);
+    buckets[bestB] = buckets[--n];
+  }
+  for (uint8_t b = 0; b < kBuckets; ++b) plan.bucketPairs[b] = b < n ? buckets[b].pairs : 0;
+  for (uint8_t j = 0; j < kNibbleBytes; ++j) {
+    for (uint8_t nib = 0; nib < 16; ++nib) {
+      uint8_t lo = 0;
+      uint8_t hi = 0;
+      for (uint8_t b = 0; b < n; ++b) {
+        if (buckets[b].low[j] & (1u << nib)) lo = static_cast<uint8_t>(lo | (1u << b));
+        if (buckets[b].high[j] & (1u << nib)) hi = static_cast<uint8_t>(hi | (1u << b));
+      }
+      plan.low[j][nib] = plan.low[j][nib + 16] = lo;
+      plan.high[j][nib] = plan.high[j][nib + 16] = hi;
+    }
+  }
+  plan.reach = static_cast<uint8_t>(bytes - 1);
+}
+
+// The sets of leading bytes of the non-empty OldTexts in use, each set once.
+void PrepareCompares(const ReplaceTable& table, ScanPlan& plan) {
+  plan.leads = 0;
+  plan.reach = 1;  // the second byte is always loaded
+  for (int16_t k = TopPair(table); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len == 0) continue;
+    uint8_t first = old.bytes[0];
+    uint8_t any = old.len == 1 ? 0xFF : 0;
+    uint8_t second = old.len > 1 ? old.bytes[1] : 0;
+    uint8_t last = old.bytes[old.len - 1];
+    uint8_t lastAt = static_cast<uint8_t>(old.len - 1);
+    bool seen = false;
+    for (uint8_t i = 0; i < plan.leads && !seen; ++i) {
+      seen = plan.first[i] == first && plan.anySecond[i] == any && plan.second[i] == second &&
+             plan.last[i] == last && plan.lastAt[i] == lastAt;
+    }
+    if (seen) continue;
+    uint8_t i = plan.leads++;
+    plan.first[i] = first;
+    plan.anySecond[i] = any;
+    plan.second[i] = second;
+    plan.last[i] = last;
+    plan.lastAt[i] = lastAt;
+    if (lastAt > plan.reach) plan.reach = lastAt;
+  }
+}
+
+// Registers a, b, c, d of the processor's identification for leaf `leaf`.
+struct CpuIdRegs {
+  uint32_t a, b, c, d;
+};
+CpuIdRegs CpuId(uint32_t leaf) {
+  CpuIdRegs r;
+  __asm__("cpuid" : "=a"(r.a), "=b"(r.b), "=c"(r.c), "=d"(r.d) : "a"(leaf), "c"(0));
+  return r;
+}
+
+// AVX2 instructions, and an operating system that keeps the 256-bit
+// registers across task switches.
+bool CpuHasAvx2() {
+  if (CpuId(0).a < 7) return false;
+  CpuIdRegs one = CpuId(1);
+  constexpr uint32_t kOsXsave = 1u << 27;
+  constexpr uint32_t kAvx = 1u << 28;
+  if ((one.c & kOsXsave) == 0 || (one.c & kAvx) == 0) return false;
+  uint32_t lo;
+  uint32_t hi;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  constexpr uint32_t kSseAndAvxState = 0x6;
+  if ((lo & kSseAndAvxState) != kSseAndAvxState) return false;
+  constexpr uint32_t kAvx2 = 1u << 5;
+  return (CpuId(7).b & kAvx2) != 0;
+}
 
 }  // namespace
 
-bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t& pos,
+bool ScanUnitAvailable(ScanUnit unit) {
+  switch (unit) {
+    case ScanUnit::Plain:
+    case ScanUnit::Sse2:
+      return true;
+    case ScanUnit::Avx2:
+      return CpuHasAvx2();
+  }
+  return false;
+}
+
+void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
+  plan.table = &table;
+  plan.unit = unit;
+  PrepareCompares(table, plan);
+  plan.nibbles = unit == ScanUnit::Avx2 && plan.leads >= kNibblesFrom;
+  if (plan.nibbles) PrepareNibbles(table, plan);
+}
+
+bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                    uint8_t& pair) {
-  Leads leads;
-  uint8_t n = GatherLeads(table, leads);
-  if (n == 0) {
+  if (plan.leads == 0) {
     // No pair in use has an OldText: nothing can match.
     pos = chunkLen;
     return false;
   }
-  return kFinders[n](src, chunkLen, table, leads, pos, pair);
+  switch (plan.unit) {
+    case ScanUnit::Plain:
+      break;
+    case ScanUnit::Sse2:
+      return kCompareSse2[plan.leads](src, chunkLen, plan, pos, pair);
+    case ScanUnit::Avx2:
+      if (plan.nibbles) return kNibbleAvx2[plan.reach + 1](src, chunkLen, plan, pos, pair);
+      return kCompareAvx2[plan.leads](src, chunkLen, plan, pos, pair);
+  }
+  return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
+}
+
+#else  // no vector ways: every plan scans one position at a time
+
+bool ScanUnitAvailable(ScanUnit unit) { return unit == ScanUnit::Plain; }
+
+void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
+  plan.table = &table;
+  plan.unit = unit;
+  plan.leads = 0;
+  for (int16_t k = TopPair(table); k >= 0; --k) {
+    if (table.Pairs[k].OldText.len != 0) ++plan.leads;
+  }
+}
+
+bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+                   uint8_t& pair) {
+  return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
+}
+
+#endif
+
+ScanUnit BestScanUnit() {
+  if (ScanUnitAvailable(ScanUnit::Avx2)) return ScanUnit::Avx2;
+  if (ScanUnitAvailable(ScanUnit::Sse2)) return ScanUnit::Sse2;
+  return ScanUnit::Plain;
+}
+
+void PrepareScan(const ReplaceTable& table, ScanPlan& plan) {
+  PrepareScan(table, BestScanUnit(), plan);
 }

@@ -20,32 +20,51 @@ uint16_t WriteOut() {
   return code;
 }
 
+uint16_t LengthZ(const char* z) {
+  uint16_t n = 0;
+  while (z[n] != '\0') ++n;
+  return n;
+}
+
 }  // namespace
 
-void OutByte(uint8_t b) {
-  if (PendingIoResult != 0) return;
-  OutBuf[OutPos++] = b;
-  if (OutPos == kOutBufSize) NoteIo(WriteOut());
-}
-
+// Copies the bytes into the buffer in runs: as many as fit, then the full
+// buffer goes out and the rest follows. The writes are those of one byte at
+// a time: a write whenever the buffer is full, and nothing once a code is
+// pending (a failed write leaves one, so the rest of the bytes is dropped).
 void OutBytes(const uint8_t* p, uint16_t n) {
-  for (uint16_t i = 0; i < n; ++i) OutByte(p[i]);
+  while (n > 0) {
+    if (PendingIoResult != 0) return;
+    uint16_t room = static_cast<uint16_t>(kOutBufSize - OutPos);
+    uint16_t take = n < room ? n : room;
+    __builtin_memcpy(OutBuf + OutPos, p, take);
+    OutPos = static_cast<uint16_t>(OutPos + take);
+    p += take;
+    n = static_cast<uint16_t>(n - take);
+    if (OutPos == kOutBufSize) NoteIo(WriteOut());
+  }
 }
 
-void OutZ(const char* z) {
-  while (*z != '\0') OutByte(static_cast<uint8_t>(*z++));
-}
+void OutByte(uint8_t b) { OutBytes(&b, 1); }
+
+void OutZ(const char* z) { OutBytes(reinterpret_cast<const uint8_t*>(z), LengthZ(z)); }
 
 void OutStr(const ShortStr& s) { OutBytes(s.bytes, s.len); }
 
 void OutLineEnd() {
-  OutByte('\r');
-  OutByte('\n');
+  static const uint8_t kLineEnd[2] = {'\r', '\n'};
+  OutBytes(kLineEnd, 2);
 }
 
 void OutDone() {
   if (PendingIoResult != 0) return;
   if (PlatformStdOutIsDevice()) NoteIo(WriteOut());
+}
+
+void OutStatement(const uint8_t* p, uint16_t n, uint32_t where) {
+  OutBytes(p, n);
+  OutDone();
+  IoAbortCheck(where);
 }
 
 uint16_t OutFlush() { return WriteOut(); }

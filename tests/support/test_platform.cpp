@@ -53,6 +53,7 @@ void MarkReadable(uint8_t* block) {
 bool IsBlock(const uint8_t* p) { return p == BlockA || p == BlockB; }
 
 uint16_t WriteOut(const uint8_t* buf, uint16_t count, uint16_t& put) {
+  Machine.outWrites.push_back(count);
   size_t n = count < Machine.outRoom ? count : Machine.outRoom;
   Machine.out.append(reinterpret_cast<const char*>(buf), n);
   Machine.outRoom -= n;

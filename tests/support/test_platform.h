@@ -21,6 +21,8 @@ struct TestMachine {
   // to handle 1 and console characters, in the order they arrived.
   std::string out;
   bool outIsDevice = false;
+  // The byte count of every write request to handle 1, in order.
+  std::vector<size_t> outWrites;
   // Bytes handle 1 still accepts; a write beyond them is short.
   size_t outRoom = static_cast<size_t>(-1);
   // The text screen: 80x25 cells, and whether the mode was set.

@@ -79,18 +79,57 @@ std::vector<std::pair<int, int>> ReferenceScan(const uint8_t* src, int len, cons
   return found;
 }
 
-// Every occurrence that repeated FindNextMatch calls give over a block.
-template <typename Bytes>
-std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const ReplaceTable& t) {
+const ReplaceTable& TableOf(const ReplaceTable& t) { return t; }
+const ReplaceTable& TableOf(const ScanPlan& plan) { return *plan.table; }
+
+// Every occurrence that repeated FindNextMatch calls give over a block, with
+// a table (the generic scan) or a plan.
+template <typename Bytes, typename Scan>
+std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const Scan& scan) {
   std::vector<std::pair<int, int>> found;
   uint16_t pos = 0;
   uint8_t pair = 0xEE;
-  while (FindNextMatch(src, len, t, pos, pair)) {
+  while (FindNextMatch(src, len, scan, pos, pair)) {
     found.push_back({pos, pair});
-    pos = static_cast<uint16_t>(pos + t.Pairs[pair].OldText.len);
+    pos = static_cast<uint16_t>(pos + TableOf(scan).Pairs[pair].OldText.len);
   }
   EXPECT_EQ(pos, len) << "no match leaves the position at the block's end";
   return found;
+}
+
+// Every way of scanning plain memory that this machine can run: each is
+// tested on its own, whichever the program would choose.
+std::vector<ScanUnit> Units() {
+  std::vector<ScanUnit> units;
+  for (ScanUnit u : {ScanUnit::Plain, ScanUnit::Sse2, ScanUnit::Avx2}) {
+    if (ScanUnitAvailable(u)) units.push_back(u);
+  }
+  return units;
+}
+
+const char* UnitName(ScanUnit u) {
+  switch (u) {
+    case ScanUnit::Plain:
+      return "plain";
+    case ScanUnit::Sse2:
+      return "SSE2";
+    case ScanUnit::Avx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+// The occurrences of every way over plain memory, which must all be `want`.
+::testing::AssertionResult EveryWayFinds(const uint8_t* p, uint16_t len, const ReplaceTable& t,
+                                         const std::vector<std::pair<int, int>>& want) {
+  for (ScanUnit u : Units()) {
+    ScanPlan plan;
+    PrepareScan(t, u, plan);
+    if (ScanWith(p, len, plan) != want) {
+      return ::testing::AssertionFailure() << UnitName(u) << " scan differs, length " << len;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // A view of a block as the DOS build has it: indexed by offset, not a
@@ -180,14 +219,14 @@ TEST(FindNextMatch, CasesOfTheRules) {
   for (const auto& c : cases) {
     ReplaceTable t = Table(c.numUse, c.pairs);
     // Long enough for the vector path: the case's bytes close the block.
-    for (size_t lead : {size_t{0}, size_t{13}, size_t{40}}) {
+    for (size_t lead : {size_t{0}, size_t{13}, size_t{40}, size_t{70}}) {
       std::string src = std::string(lead, '.') + c.src;
       std::vector<std::pair<int, int>> want;
       for (auto f : c.found) want.push_back({f.first + static_cast<int>(lead), f.second});
       GuardedBlock block(src);
       uint16_t len = static_cast<uint16_t>(src.size());
       const uint8_t* plain = block.data;
-      EXPECT_EQ(ScanWith(plain, len, t), want) << c.name << ", lead " << lead;
+      EXPECT_TRUE(EveryWayFinds(plain, len, t, want)) << c.name << ", lead " << lead;
       bool overrun = false;
       EXPECT_EQ(ScanWith(OffsetView{plain, len, &overrun}, len, t), want) << c.name;
       EXPECT_FALSE(overrun) << c.name;
@@ -197,21 +236,25 @@ TEST(FindNextMatch, CasesOfTheRules) {
 
 TEST(FindNextMatch, StartsAtTheGivenPosition) {
   ReplaceTable t = Table(0, {{"ab", "-"}});
-  std::string src = "ab..............................ab";
+  std::string src = "ab" + std::string(70, '.') + "ab";
   GuardedBlock block(src);
   const uint8_t* p = block.data;
   uint16_t len = static_cast<uint16_t>(src.size());
-  for (uint16_t start = 0; start <= len; ++start) {
-    uint16_t pos = start;
-    uint8_t pair = 0xEE;
-    bool hit = FindNextMatch(p, len, t, pos, pair);
-    if (start == 0) {
-      EXPECT_TRUE(hit && pos == 0);
-    } else if (start <= len - 2) {
-      EXPECT_TRUE(hit && pos == len - 2) << start;
-    } else {
-      EXPECT_FALSE(hit) << start;
-      EXPECT_EQ(pos, len) << start;
+  for (ScanUnit u : Units()) {
+    ScanPlan plan;
+    PrepareScan(t, u, plan);
+    for (uint16_t start = 0; start <= len; ++start) {
+      uint16_t pos = start;
+      uint8_t pair = 0xEE;
+      bool hit = FindNextMatch(p, len, plan, pos, pair);
+      if (start == 0) {
+        EXPECT_TRUE(hit && pos == 0) << UnitName(u);
+      } else if (start <= len - 2) {
+        EXPECT_TRUE(hit && pos == len - 2) << UnitName(u) << " from " << start;
+      } else {
+        EXPECT_FALSE(hit) << UnitName(u) << " from " << start;
+        EXPECT_EQ(pos, len) << UnitName(u) << " from " << start;
+      }
     }
   }
 }
@@ -254,7 +297,7 @@ TEST(FindNextMatch, AgreesWithTheRulesOnGeneratedBlocks) {
     GuardedBlock block(src);
     const uint8_t* p = block.data;
     auto want = ReferenceScan(p, len, t);
-    ASSERT_EQ(ScanWith(p, static_cast<uint16_t>(len), t), want) << "round " << round;
+    ASSERT_TRUE(EveryWayFinds(p, static_cast<uint16_t>(len), t, want)) << "round " << round;
     bool overrun = false;
     ASSERT_EQ(ScanWith(OffsetView{p, static_cast<uint16_t>(len), &overrun},
                        static_cast<uint16_t>(len), t),
@@ -292,37 +335,79 @@ TEST(FindNextMatch, AgreesWithTheRulesForLongTexts) {
     ReplaceTable t = Table(static_cast<uint8_t>(pick(10)), pairs);
     GuardedBlock block(src);
     auto want = ReferenceScan(block.data, len, t);
-    ASSERT_EQ(ScanWith(block.data, static_cast<uint16_t>(len), t), want) << "round " << round;
+    ASSERT_TRUE(EveryWayFinds(block.data, static_cast<uint16_t>(len), t, want))
+        << "round " << round;
   }
 }
 
-// Every block length 0..70 with every start position, one pattern family:
-// the vector steps, the tail and the bounds of each text meet everywhere.
+// Every block length 0..100 with every start position, for pair sets that
+// take each filter (one text, two, many with shared first bytes, prefixes,
+// equal and empty texts, NUL and bytes above 127, more texts than nibble
+// buckets): the vector steps, the tail and the bounds of each text meet
+// everywhere, and the block ends against an unreadable page.
 TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
+  const std::string high = "\x80\xff";
+  struct {
+    const char* name;
+    ReplaceTable table;
+    std::string alphabet;
+  } cases[] = {
+      {"one text", Table(0, {{"ab", "1"}}), "ab"},
+      {"two texts", Table(1, {{"ab", "1"}, {"b", "2"}}), "ab"},
+      {"shared first bytes and prefixes", Table(3, {{"ab", "1"}, {"b", "2"}, {"aab", "3"}, {"ba", ""}}),
+       "ab"},
+      {"ten texts, equal and empty ones",
+       Table(9, {{"abc", ""},
+                 {"", "x"},
+                 {std::string("\0", 1) + high, ""},
+                 {"abc", "y"},
+                 {"c", ""},
+                 {high, ""},
+                 {std::string("b\0", 2), ""},
+                 {"cab", ""},
+                 {"\xff", ""},
+                 {"bcab", ""}}),
+       std::string("abc\0", 4) + high},
+      {"more first bytes than buckets",
+       Table(9, {{"ad", ""}, {"bd", ""}, {"cd", ""}, {"dd", ""}, {"ed", ""},
+                 {"fd", ""}, {"gd", ""}, {"hd", ""}, {"id", ""}, {"jd", ""}}),
+       "abcdefghijd"},
+  };
   std::mt19937 rng(7);
-  ReplaceTable t = Table(3, {{"ab", "1"}, {"b", "2"}, {"aab", "3"}, {"ba", ""}});
-  for (uint16_t len = 0; len <= 70; ++len) {
-    std::string src;
-    for (uint16_t i = 0; i < len; ++i) src += "ab"[rng() % 2];
-    GuardedBlock block(src);
-    const uint8_t* p = block.data;
-    for (uint16_t start = 0; start <= len; ++start) {
-      // The reference from `start`: the first position at or after it.
-      int wantPos = len;
-      int wantPair = -1;
-      for (int at = start; at < len && wantPair < 0; ++at) {
+  for (const auto& c : cases) {
+    const ReplaceTable& t = c.table;
+    for (uint16_t len = 0; len <= 100; ++len) {
+      std::string src;
+      for (uint16_t i = 0; i < len; ++i) src += c.alphabet[rng() % c.alphabet.size()];
+      GuardedBlock block(src);
+      const uint8_t* p = block.data;
+      // The pair that wins at each position when the scan gets there.
+      std::vector<int> winner(len + 1, -1);
+      for (int at = 0; at < len; ++at) {
         auto sub = ReferenceScan(p + at, len - at, t);
-        if (!sub.empty() && sub[0].first == 0) {
-          wantPos = at;
-          wantPair = sub[0].second;
+        if (!sub.empty() && sub[0].first == 0) winner[at] = sub[0].second;
+      }
+      for (ScanUnit u : Units()) {
+        ScanPlan plan;
+        PrepareScan(t, u, plan);
+        for (uint16_t start = 0; start <= len; ++start) {
+          // The reference from `start`: the first position at or after it.
+          int wantPos = start;
+          while (wantPos < len && winner[wantPos] < 0) ++wantPos;
+          int wantPair = winner[wantPos];
+          uint16_t pos = start;
+          uint8_t pair = 0xEE;
+          bool hit = FindNextMatch(p, len, plan, pos, pair);
+          ASSERT_EQ(hit, wantPair >= 0) << c.name << ", " << UnitName(u) << ", length " << len
+                                        << " from " << start;
+          ASSERT_EQ(pos, wantPos) << c.name << ", " << UnitName(u) << ", length " << len
+                                  << " from " << start;
+          if (hit) {
+            ASSERT_EQ(pair, wantPair) << c.name << ", " << UnitName(u) << ", length " << len
+                                      << " from " << start;
+          }
         }
       }
-      uint16_t pos = start;
-      uint8_t pair = 0xEE;
-      bool hit = FindNextMatch(p, len, t, pos, pair);
-      ASSERT_EQ(hit, wantPair >= 0) << "len " << len << " start " << start;
-      ASSERT_EQ(pos, wantPos) << "len " << len << " start " << start;
-      if (hit) ASSERT_EQ(pair, wantPair) << "len " << len << " start " << start;
     }
   }
 }
@@ -527,6 +612,84 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
     ASSERT_GT(largest, 65521u) << c.name;
     EXPECT_TRUE(Machine.out == want)
         << c.name << ": " << Machine.out.size() << " bytes, " << want.size() << " expected";
+  }
+}
+
+// The writes that standard output makes of the report lines: toward a file
+// a 128-byte write each time the buffer fills (lines are split across them)
+// and the rest at the end; toward a device one write per line. A short
+// write leaves 101 pending: the rest of that line and every later one are
+// dropped, and the run ends after the line.
+TEST_F(EngineTest, ReportLinesReachStandardOutputInTheSameWrites) {
+  // Dense occurrences over three blocks, the middle one without any, and
+  // positions whose digits vary the line lengths.
+  std::string src = Gen(29999 * 3 + 500, '.');
+  for (size_t at = 0; at < src.size(); at += 7) {
+    if (at / 29999 != 1 && at + 2 <= src.size() && at / 29999 == (at + 1) / 29999) {
+      src.replace(at, 2, "ab");
+    }
+  }
+  ReplaceTable table = Table(1, {{"ab", "x"}, {"zz", ""}});
+  struct {
+    const char* name;
+    bool device;
+    size_t room;  // bytes standard output accepts
+  } cases[] = {
+      {"toward a file", false, static_cast<size_t>(-1)},
+      {"toward a device", true, static_cast<size_t>(-1)},
+      {"toward a full file", false, 300},
+      {"toward a full device", true, 300},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrSetZ(SrcName, "LONGNAME.TXT");
+    Machine.outIsDevice = c.device;
+    Machine.outRoom = c.room;
+    EngineRun r = RunEngine(src, table);
+
+    // The lines the run writes, one output statement each.
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < src.size(); start += 29999) {
+      std::string block = src.substr(start, 29999);
+      auto found = ReferenceScan(reinterpret_cast<const uint8_t*>(block.data()),
+                                 static_cast<int>(block.size()), table);
+      for (auto f : found) {
+        lines.push_back(Report(f.second, "LONGNAME.TXT", Hex(static_cast<int32_t>(start) + f.first)));
+      }
+      if (found.empty()) lines.push_back(kNotFound);
+    }
+    std::vector<size_t> want;
+    size_t total = 0;
+    size_t held = 0;  // bytes in the 128-byte buffer
+    bool failed = false;
+    for (const std::string& line : lines) {
+      for (size_t i = 0; i < line.size() && !failed; ++i) {
+        if (++held == 128) {
+          want.push_back(held);
+          total += held;
+          held = 0;
+          failed = total > c.room;
+        }
+      }
+      if (c.device && held > 0 && !failed) {
+        want.push_back(held);
+        total += held;
+        held = 0;
+        failed = total > c.room;
+      }
+      if (failed) break;
+    }
+    if (!failed && held > 0) want.push_back(held);  // written out at the end
+
+    ASSERT_GT(lines.size(), 8000u);
+    EXPECT_EQ(r.ended, c.room != static_cast<size_t>(-1)) << c.name;
+    if (r.ended) {
+      EXPECT_EQ(Machine.status, 101) << c.name;
+      EXPECT_EQ(r.stdOut.substr(c.room), "Runtime error 101 at 0002:0201.\r\n") << c.name;
+    }
+    EXPECT_TRUE(Machine.outWrites == want)
+        << c.name << ": " << Machine.outWrites.size() << " writes, " << want.size()
+        << " expected";
   }
 }
 

@@ -1,0 +1,104 @@
+/* The floor of a quendral run: the very system calls that quendral makes for
+ * one input and configuration (the opens, the reads of the configuration and
+ * of each block, the changes of directory around each block, the writes of
+ * standard output and of each block's output), in the same order and with
+ * the same sizes, and nothing between them: no scan, no formatting, no copy.
+ *
+ *   replay CONFIG SOURCE DEST SRCDIR DESTDIR 9<SCHEDULE
+ *
+ * SCHEDULE (made beforehand by bench/replay_plan.py from a plain reference
+ * scan of the source) is a list of 32-bit little-endian words: an operation
+ * in the top 4 bits and a size in the rest; a write to standard output is
+ * followed by a repeat count. The source's bytes are written where quendral
+ * writes a block's output, and blanks where it writes its text.
+ */
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum {
+  kOpText = 0,        /* write(1, size), repeated: next word */
+  kOpConfig = 1,      /* open CONFIG, read size bytes, close */
+  kOpOpenSource = 2,  /* open SOURCE for reading */
+  kOpCreateDest = 3,  /* create DEST */
+  kOpToSrcDir = 4,    /* chdir SRCDIR */
+  kOpRead = 5,        /* read size bytes of SOURCE */
+  kOpToDestDir = 6,   /* chdir DESTDIR */
+  kOpWrite = 7,       /* write size bytes to DEST */
+  kOpToStartDir = 8,  /* chdir back to where the run started */
+};
+
+static uint8_t block[65521];
+static uint8_t text[128];
+static char startDir[4096];
+
+static void fail(const char* what) {
+  perror(what);
+  exit(1);
+}
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    fprintf(stderr, "usage: replay CONFIG SOURCE DEST SRCDIR DESTDIR 9<SCHEDULE\n");
+    return 2;
+  }
+  struct stat st;
+  if (fstat(9, &st) != 0) fail("schedule on descriptor 9");
+  size_t words = (size_t)st.st_size / 4;
+  const uint32_t* op = mmap(NULL, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, 9, 0);
+  if (op == MAP_FAILED) fail("schedule");
+  memset(text, ' ', sizeof text);
+  if (getcwd(startDir, sizeof startDir) == NULL) fail("getcwd");
+  int src = -1;
+  int dest = -1;
+  for (size_t i = 0; i < words;) {
+    uint32_t code = op[i] >> 28;
+    uint32_t size = op[i] & 0x0FFFFFFF;
+    ++i;
+    switch (code) {
+      case kOpText: {
+        uint32_t count = op[i++];
+        for (uint32_t k = 0; k < count; ++k) {
+          if (write(1, text, size) != (ssize_t)size) fail("standard output");
+        }
+        break;
+      }
+      case kOpConfig: {
+        int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || read(fd, block, size) != (ssize_t)size) fail(argv[1]);
+        close(fd);
+        break;
+      }
+      case kOpOpenSource:
+        src = open(argv[2], O_RDONLY | O_CLOEXEC);
+        if (src < 0) fail(argv[2]);
+        break;
+      case kOpCreateDest:
+        dest = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (dest < 0) fail(argv[3]);
+        break;
+      case kOpToSrcDir:
+        if (chdir(argv[4]) != 0) fail(argv[4]);
+        break;
+      case kOpRead:
+        if (read(src, block, size) != (ssize_t)size) fail("source");
+        break;
+      case kOpToDestDir:
+        if (chdir(argv[5]) != 0) fail(argv[5]);
+        break;
+      case kOpWrite:
+        if (write(dest, block, size) != (ssize_t)size) fail("destination");
+        break;
+      case kOpToStartDir:
+        if (chdir(startDir) != 0) fail(startDir);
+        break;
+    }
+  }
+  return 0;
+}

@@ -165,6 +165,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
 // full last one (only an empty source is one block of 0 bytes).
 void ReplaceBlocks() {
   PrepareScan(Replacements, Plan);
+  PrepareReport();
   int32_t totalRead = 0;
   int32_t chunkLen = BlockSize;
   for (;;) {

@@ -9,7 +9,7 @@ CASES is a tab-separated file, one case a line:
 Both commands are run through sh, with PATH set to $QUENDRAL_FLOOR_PATH
 alone (the directory of Quendral.InI first, so that quendral's search opens
 it at once); the commands name their programs by absolute paths. For `check` each program runs under
-`strace -e trace=read,write,openat,chdir`, and the sequences are compared
+`strace -e trace=read,write,openat,chdir,fchdir`, and the sequences are compared
 after the dynamic loader's opens and reads and the directory changes of the
 run's start (the configuration search, before the source is opened) are left
 out; an open is compared by the file's base name, a create as "create", a
@@ -56,6 +56,9 @@ def calls(trace):
             path = line.split('"')[1]
             if path.startswith(LOADER):
                 continue
+            # A directory held open to come back to (fchdir), not a file.
+            if "O_PATH" in line and "O_DIRECTORY" in line:
+                continue
             if "O_CREAT" in line:
                 seq.append("create")
             else:
@@ -63,7 +66,7 @@ def calls(trace):
                 if seq.count("create") == 0 and not path.endswith(".InI"):
                     opened_source = True
             continue
-        if line.startswith("chdir("):
+        if line.startswith(("chdir(", "fchdir(")):
             if opened_source:
                 seq.append("chdir")
             continue
@@ -82,7 +85,7 @@ def check(path):
         for side in ("quendral", "replay"):
             log = f"/tmp/quendral-floor-{os.getpid()}-{side}.trace"
             # strace runs the program itself; sh makes the redirections.
-            subprocess.run(f"/usr/bin/strace -o {log} -e trace=read,write,openat,chdir {c[side]}",
+            subprocess.run(f"/usr/bin/strace -o {log} -e trace=read,write,openat,chdir,fchdir {c[side]}",
                            shell=True, check=True, env=env())
             got[side] = calls(log)
             os.unlink(log)

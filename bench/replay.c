@@ -1,8 +1,9 @@
 /* The floor of a quendral run: the very system calls that quendral makes for
  * one input and configuration (the opens, the reads of the configuration and
- * of each block, the changes of directory around each block, the writes of
- * standard output and of each block's output), in the same order and with
- * the same sizes, and nothing between them: no scan, no formatting, no copy.
+ * of each block, the changes of directory around each block (by fchdir, to
+ * directories held open), the writes of standard output and of each block's
+ * output), in the same order and with the same sizes, and nothing between
+ * them: no scan, no formatting, no copy.
  *
  *   replay CONFIG SOURCE DEST SRCDIR DESTDIR 9<SCHEDULE
  *
@@ -36,7 +37,6 @@ enum {
 
 static uint8_t block[65521];
 static uint8_t text[128];
-static char startDir[4096];
 
 static void fail(const char* what) {
   perror(what);
@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
   const uint32_t* op = mmap(NULL, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, 9, 0);
   if (op == MAP_FAILED) fail("schedule");
   memset(text, ' ', sizeof text);
-  if (getcwd(startDir, sizeof startDir) == NULL) fail("getcwd");
+  /* The directories are held open and made current with fchdir, as
+   * quendral holds them: the start directory before anything else, the
+   * source's and the destination's when the run first reaches them. */
+  int startDir = open(".", O_RDONLY | O_CLOEXEC | O_PATH | O_DIRECTORY);
+  if (startDir < 0) fail("start directory");
+  int srcDir = -1;
+  int destDir = -1;
   int src = -1;
   int dest = -1;
   for (size_t i = 0; i < words;) {
@@ -76,6 +82,8 @@ int main(int argc, char** argv) {
         break;
       }
       case kOpOpenSource:
+        srcDir = open(argv[4], O_RDONLY | O_CLOEXEC | O_PATH | O_DIRECTORY);
+        if (srcDir < 0) fail(argv[4]);
         src = open(argv[2], O_RDONLY | O_CLOEXEC);
         if (src < 0) fail(argv[2]);
         break;
@@ -84,19 +92,20 @@ int main(int argc, char** argv) {
         if (dest < 0) fail(argv[3]);
         break;
       case kOpToSrcDir:
-        if (chdir(argv[4]) != 0) fail(argv[4]);
+        if (fchdir(srcDir) != 0) fail(argv[4]);
         break;
       case kOpRead:
         if (read(src, block, size) != (ssize_t)size) fail("source");
         break;
       case kOpToDestDir:
-        if (chdir(argv[5]) != 0) fail(argv[5]);
+        if (destDir < 0) destDir = open(argv[5], O_RDONLY | O_CLOEXEC | O_PATH | O_DIRECTORY);
+        if (destDir < 0 || fchdir(destDir) != 0) fail(argv[5]);
         break;
       case kOpWrite:
         if (write(dest, block, size) != (ssize_t)size) fail("destination");
         break;
       case kOpToStartDir:
-        if (chdir(startDir) != 0) fail(startDir);
+        if (fchdir(startDir) != 0) fail("start directory");
         break;
     }
   }

@@ -363,7 +363,8 @@ CPU=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
   echo
   echo "The floor is \`bench/replay\`: the very system calls that quendral makes for the case (the"
   echo "opens, the reads of the configuration and of every block, the changes of directory around"
-  echo "every block, every write of standard output and of every block's output, in the same order"
+  echo "every block (by fchdir, to the directories held open), every write of standard output and"
+  echo "of every block's output, in the same order"
   echo "and with the same sizes; checked with strace against quendral's own on the first 3 MiB of"
   echo "each input), with no scan, no formatting and no copy between them. Median of $FLOOR_RUNS"
   echo "repetitions, each running quendral and then the floor for every case in turn, \`sync\` before"

@@ -46,13 +46,18 @@ void ReturnTo(const DirMark& mark, RunLocation where) {
   FatalError(message);
 }
 
-// Writes what OutputBuffer holds to the destination and empties it.
-void WriteOutput() {
+// Writes bytes 0..len-1 of `buf` to the destination.
+void WriteToDest(BlockBuf buf, uint16_t len) {
   ReturnTo(DestDirReached, kLocBlockToDestDir);
   uint16_t put = 0;
-  NoteIo(PlatformWriteBlock(DestFile, OutputBuffer, OutLen, put));
+  NoteIo(PlatformWriteBlock(DestFile, buf, len, put));
   IoAbortCheck(kLocBlockWrite);
-  if (put != OutLen) RuntimeErrorExit(kShortWrite, kLocBlockWrite);
+  if (put != len) RuntimeErrorExit(kShortWrite, kLocBlockWrite);
+}
+
+// Writes what OutputBuffer holds to the destination and empties it.
+void WriteOutput() {
+  WriteToDest(OutputBuffer, OutLen);
   OutLen = 0;
 }
 
@@ -136,6 +141,10 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
     OutLineEnd();
     OutDone();
     IoAbortCheck(kLocNotFoundLine);
+    // The block's output is the block itself: the same one write, made
+    // from where the bytes already are.
+    WriteToDest(SourceBuffer, chunkLen);
+    return;
   }
   uint16_t tail = static_cast<uint16_t>(chunkLen - inPos);
   if (!overflowed && Fits(tail)) {
@@ -156,6 +165,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
 // full last one (only an empty source is one block of 0 bytes).
 void ReplaceBlocks() {
   PrepareScan(Replacements, Plan);
+  PrepareReport();
   int32_t totalRead = 0;
   int32_t chunkLen = BlockSize;
   for (;;) {

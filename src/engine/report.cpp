@@ -33,8 +33,11 @@ uint16_t Put(uint8_t* line, uint16_t at, const char (&text)[N]) {
 }
 
 // The line being written; kept here and not on the stack, so that handing
-// it over is the last step of ReportMatch.
+// it over is the last step of ReportMatch. Its text up to the position's
+// digits is the same for every occurrence of a run and is made once.
 uint8_t Line[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
+constexpr uint16_t kPairDigitAt = 22;
+uint16_t FixedLen = 0;
 
 }  // namespace
 
@@ -42,19 +45,24 @@ void HexStr(int32_t value, ShortStr& out) {
   out.len = HexDigits(value, out.bytes);
 }
 
+void PrepareReport() {
+  uint8_t* line = Line;
+  uint16_t n = Put(line, 0, "    > String InIOldStr");
+  line[n++] = '0';
+  n = Put(line, n, " found in file: \"");
+  uint8_t nameLen = SrcName.len < kFileNameCap ? SrcName.len : kFileNameCap;
+  __builtin_memcpy(line + n, SrcName.bytes, nameLen);
+  n = static_cast<uint16_t>(n + nameLen);
+  FixedLen = Put(line, n, "\" at position: 0x");
+}
+
 void ReportMatch(uint8_t pair, int32_t position) {
   // The line is put together here and handed over as one run of bytes: the
   // writes that standard output makes of it are those of its pieces one
   // after the other, and a failure drops the rest of the line alike.
   uint8_t* line = Line;
-  uint16_t n = Put(line, 0, "    > String InIOldStr");
-  line[n++] = static_cast<uint8_t>('0' + pair);
-  n = Put(line, n, " found in file: \"");
-  uint8_t nameLen = SrcName.len < kFileNameCap ? SrcName.len : kFileNameCap;
-  __builtin_memcpy(line + n, SrcName.bytes, nameLen);
-  n = static_cast<uint16_t>(n + nameLen);
-  n = Put(line, n, "\" at position: 0x");
-  n = static_cast<uint16_t>(n + HexDigits(position, line + n));
+  line[kPairDigitAt] = static_cast<uint8_t>('0' + pair);
+  uint16_t n = static_cast<uint16_t>(FixedLen + HexDigits(position, line + FixedLen));
   n = Put(line, n, "\r\n");
   OutStatement(line, n, kLocReportLine);
 }

@@ -460,6 +460,7 @@ TEST_F(EngineTest, ReportLineNamesPairFileAndPosition) {
   for (const auto& c : cases) {
     ResetMachine();
     StrSetZ(SrcName, c.name);
+    PrepareReport();
     EXPECT_FALSE(EndsRun([&] { ReportMatch(c.pair, c.pos); }));
     OutFlush();
     EXPECT_EQ(Machine.out, c.line) << c.name;
@@ -470,6 +471,7 @@ TEST_F(EngineTest, ReportLineNamesPairFileAndPosition) {
 TEST_F(EngineTest, ReportLineThatCannotBeWrittenEndsTheRun) {
   Machine.outIsDevice = true;
   Machine.outRoom = 10;
+  PrepareReport();
   EXPECT_TRUE(EndsRun([] { ReportMatch(2, 16); }));
   EXPECT_EQ(Machine.status, 101);
   EXPECT_EQ(Machine.out, std::string("    > Stri") + "Runtime error 101 at 0002:0201.\r\n");

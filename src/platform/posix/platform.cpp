@@ -310,26 +310,45 @@ uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t&
   return PlatformReadNear(h, buf, count, got);
 }
 
+namespace {
+
+// The rest of a write whose first host call gave `n` without moving every
+// byte. A partial write is retried for the rest; a write that cannot go on
+// (no space, nobody reading) leaves the count short, as a full disk does.
+[[gnu::noinline]] uint16_t WriteRest(FileHandle h, const uint8_t* buf, uint16_t count, ssize_t n,
+                                     uint16_t& put) {
+  for (;;) {
+    if (n < 0) {
+      if (errno != EINTR) {
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EPIPE) return 0;
+        return HostErrorCode(errno, HostOp::Write);
+      }
+      CheckBreak();
+    } else if (n == 0) {
+      return 0;
+    } else {
+      put = static_cast<uint16_t>(put + n);
+    }
+    if (put >= count) return 0;
+    n = write(h, buf + put, count - put);
+  }
+}
+
+}  // namespace
+
+// Kept small, so that the usual write (one host call that moves every byte)
+// is inlined where the system writes.
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   CheckBreak();
   put = 0;
   if (!IsOpen(h)) return kFileNotOpen;
-  // A partial write is retried for the rest; a write that cannot go on (no
-  // space, nobody reading) leaves the count short, as a full disk does.
-  while (put < count) {
-    ssize_t n = write(h, buf + put, count - put);
-    if (n < 0) {
-      if (errno == EINTR) {
-        CheckBreak();
-        continue;
-      }
-      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EPIPE) break;
-      return HostErrorCode(errno, HostOp::Write);
-    }
-    if (n == 0) break;
-    put = static_cast<uint16_t>(put + n);
+  if (count == 0) return 0;
+  ssize_t n = write(h, buf, count);
+  if (n == count) {
+    put = count;
+    return 0;
   }
-  return 0;
+  return WriteRest(h, buf, count, n, put);
 }
 
 uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {

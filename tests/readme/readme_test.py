@@ -273,13 +273,26 @@ def run_win(runs, exe, prefix, drive_dir):
         batch += batch_of(run, where, checks, faults, folder, "\\%s\\_OUT" % name)
         with open(os.path.join(folder, "RUN.BAT"), "w", newline="") as f:
             f.write("\r\n".join(batch) + "\r\n")
-        try:
-            wine_env.run(prefix, "cmd", ["/c", where + "\\RUN.BAT"], TIMEOUT)
-        except subprocess.TimeoutExpired:
-            faults.append("README line %d: cmd.exe did not end within %d s"
-                          % (run[0][0].line, TIMEOUT))
-            continue
-        judge_caught(checks, os.path.join(folder, "_OUT"), faults)
+        out = os.path.join(folder, "_OUT")
+        # A batch that caught nothing at all never ran (Wine did not start
+        # cmd.exe): said, and tried once more.
+        for attempt in (1, 2):
+            try:
+                done = wine_env.run(prefix, "cmd", ["/c", where + "\\RUN.BAT"], TIMEOUT)
+            except subprocess.TimeoutExpired:
+                faults.append("README line %d: cmd.exe did not end within %d s"
+                              % (run[0][0].line, TIMEOUT))
+                break
+            if not checks or os.listdir(out):
+                judge_caught(checks, out, faults)
+                break
+            why = "README line %d: cmd.exe ran no command (status %d%s)" % (
+                run[0][0].line, done.returncode,
+                ": " + done.stderr.decode("latin-1").strip()[:300] if done.stderr else "")
+            if attempt == 2:
+                faults.append(why)
+            else:
+                print(why + "; once more")
     return faults
 
 

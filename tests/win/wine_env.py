@@ -88,6 +88,12 @@ def finish_prefix(prefix, as_user, boot):
         if boot.wait() != 0:
             raise SystemExit("wineboot failed for %s" % prefix)
         subprocess.run(command([tool("wineserver"), "-w"], as_user), env=env, check=True)
+        # The first program a new prefix starts may still find it settling;
+        # one start here, alone, so that no test's first start does.
+        subprocess.run(command([tool("wine"), "cmd", "/c", "exit"], as_user), env=env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run(command([tool("wineserver"), "-w"], as_user), env=env, check=True)
         open(os.path.join(prefix, SEEN_FILE), "w").close()
 
 

@@ -7,8 +7,8 @@
 #include "errors/ioresult.h"
 #include "errors/locations.h"
 #include "errors/stdout.h"
-#include "platform/platform.h"
 #include "files/files.h"
+#include "platform/platform.h"
 
 ReplaceTable Replacements;
 uint8_t ConfigBuffer[kConfigWindow];
@@ -81,11 +81,9 @@ void LoadConfigFile() {
   uint32_t size = static_cast<uint32_t>(FileSize);
   uint16_t want = size < kConfigWindow ? static_cast<uint16_t>(size) : kConfigWindow;
   uint16_t got = 0;
-  NoteIo(PlatformReadNear(SourceFile, ConfigBuffer, want, got));
-  IoAbortCheck(kLocConfigRead);
+  IoAbortStep(PlatformReadNear(SourceFile, ConfigBuffer, want, got), kLocConfigRead);
   ConfigLength = got;
-  NoteIo(PlatformClose(SourceFile));
-  IoAbortCheck(kLocConfigClose);
+  IoAbortStep(PlatformClose(SourceFile), kLocConfigClose);
   SourceFile = kNoFile;
 }
 

@@ -7,8 +7,8 @@
 #include "errors/ioresult.h"
 #include "errors/locations.h"
 #include "errors/stdout.h"
-#include "platform/platform.h"
 #include "files/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -27,31 +27,11 @@ uint16_t OutLen = 0;
 // The scan's filter for the pairs in use, made once per run.
 ScanPlan Plan;
 
-// The most bytes a source may hold: offsets and sizes are signed 32-bit.
-constexpr int32_t kLargestSource = 0x7FFFFFFF;
-constexpr uint8_t kStatusTooLarge = 24;
-
-void ReturnTo(const DirMark& mark, RunLocation where) {
-  NoteIo(PlatformReturnToDir(mark));
-  IoAbortCheck(where);
-}
-
-// A stream that passes the largest source ends the run as a file of that
-// size is refused; the blocks before stay in the destination.
-[[noreturn]] void StreamTooLarge() {
-  ShortStr message;
-  StrSetZ(message, "File too large ");
-  StrAppend(message, SrcName);
-  ErrCode = kStatusTooLarge;
-  FatalError(message);
-}
-
 // Writes bytes 0..len-1 of `buf` to the destination.
 void WriteToDest(BlockBuf buf, uint16_t len) {
-  ReturnTo(DestDirReached, kLocBlockToDestDir);
+  IoAbortStep(PlatformReturnToDir(DestDirReached), kLocBlockToDestDir);
   uint16_t put = 0;
-  NoteIo(PlatformWriteBlock(DestFile, buf, len, put));
-  IoAbortCheck(kLocBlockWrite);
+  IoAbortStep(PlatformWriteBlock(DestFile, buf, len, put), kLocBlockWrite);
   if (put != len) RuntimeErrorExit(kShortWrite, kLocBlockWrite);
 }
 
@@ -170,13 +150,18 @@ void ReplaceBlocks() {
   int32_t chunkLen = BlockSize;
   for (;;) {
     if (!SourceIsStream && FileSize - totalRead < chunkLen) chunkLen = FileSize - totalRead;
-    ReturnTo(SrcDirReached, kLocBlockToSrcDir);
+    IoAbortStep(PlatformReturnToDir(SrcDirReached), kLocBlockToSrcDir);
     BytesRead = 0;
-    NoteIo(PlatformReadBlock(SourceFile, SourceBuffer, static_cast<uint16_t>(chunkLen), BytesRead));
-    IoAbortCheck(kLocBlockRead);
+    IoAbortStep(
+        PlatformReadBlock(SourceFile, SourceBuffer, static_cast<uint16_t>(chunkLen), BytesRead),
+        kLocBlockRead);
     if (SourceIsStream) {
       if (BytesRead == 0 && totalRead > 0) return;
-      if (BytesRead > kLargestSource - totalRead) StreamTooLarge();
+      // Refused as a file of that size is at its opening; the blocks
+      // before stay in the destination.
+      if (BytesRead > kLargestSource - totalRead) {
+        Refuse("File too large ", &SrcName, kStatusTooLarge);
+      }
       chunkLen = BytesRead;
     } else if (BytesRead != chunkLen) {
       // The source is shorter than it was when it was opened.

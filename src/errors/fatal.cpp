@@ -24,3 +24,11 @@ void FatalError(const ShortStr& message) {
   WriteAt(line, 0, 0, kScreenAttribute, 0);
   EndRun(static_cast<uint8_t>(ErrCode));
 }
+
+void Refuse(const char* text, const ShortStr* name, uint8_t status) {
+  ShortStr message;
+  StrSetZ(message, text);
+  if (name != nullptr) StrAppend(message, *name);
+  ErrCode = status;
+  FatalError(message);
+}

@@ -48,6 +48,11 @@ void IoAbortCheck(RunLocation where) {
   if (PendingIoResult != 0) RuntimeErrorExit(PendingIoResult, where);
 }
 
+void IoAbortStep(uint16_t code, RunLocation where) {
+  NoteIo(code);
+  IoAbortCheck(where);
+}
+
 void RuntimeErrorExit(uint16_t code, RunLocation where) {
   Finish(static_cast<uint8_t>(code), true, where);
 }

@@ -15,6 +15,8 @@ extern uint16_t ErrCode;
 
 // Follows every abort-on-failure step: returns only when nothing is pending.
 void IoAbortCheck(RunLocation where);
+// An abort-on-failure step of the platform: notes its result, then checks.
+void IoAbortStep(uint16_t code, RunLocation where);
 // Ends the run with "Runtime error " ... on standard output, status code mod 256.
 [[noreturn]] void RuntimeErrorExit(uint16_t code, RunLocation where);
 // The end of every run: writes out standard output's buffer, writes the

@@ -14,17 +14,17 @@
 constexpr uint8_t kFileNameCap =
     kNamePartLimit + kExtPartLimit < kShortStrCap ? kNamePartLimit + kExtPartLimit : kShortStrCap;
 
-extern DirMark StartDir;    // current directory when the run started
-extern ShortStr SrcDir;     // directory part of argument 1, possibly empty
-extern ShortStr DestDir;    // directory part of argument 2, possibly empty
+extern DirMark StartDir;  // current directory when the run started
+extern ShortStr SrcDir;   // directory part of argument 1, possibly empty
+extern ShortStr DestDir;  // directory part of argument 2, possibly empty
 // Where the block loop reads and writes: the current directory that setup
 // reached after changing to SrcDir, and after changing on to DestDir, held
 // whole; never set where the argument had no directory part.
 extern DirMark SrcDirReached;
 extern DirMark DestDirReached;
-extern ShortStr SrcName;    // capacity kFileNameCap: the file last opened by OpenForRead
-extern ShortStr DestName;   // capacity kFileNameCap: the destination
-extern int32_t FileSize;    // size of the file last opened by OpenForRead
+extern ShortStr SrcName;   // capacity kFileNameCap: the file last opened by OpenForRead
+extern ShortStr DestName;  // capacity kFileNameCap: the destination
+extern int32_t FileSize;   // size of the file last opened by OpenForRead
 // The file last opened by OpenForRead is a stream (a pipe, a terminal): it
 // has no size, and the block loop reads it until it ends.
 extern bool SourceIsStream;
@@ -32,6 +32,11 @@ extern FileHandle SourceFile;
 extern FileHandle DestFile;
 extern BlockBuf SourceBuffer;
 extern BlockBuf OutputBuffer;
+
+// The most bytes a source may hold (offsets and sizes are signed 32-bit),
+// and the status of the refusal of a larger one.
+constexpr int32_t kLargestSource = 0x7FFFFFFF;
+constexpr uint8_t kStatusTooLarge = 24;
 
 // The size of the file last opened by OpenForRead as the platform gave it,
 // before it is narrowed into FileSize; 0xFFFFFFFF for anything larger.

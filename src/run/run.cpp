@@ -17,14 +17,11 @@ namespace {
 // Exit statuses of the refusals that are no I/O failure.
 constexpr uint8_t kStatusDestinationNotSet = 20;
 constexpr uint8_t kStatusSelfCopy = 23;
-constexpr uint8_t kStatusTooLarge = 24;
 // The start directory is gone: the code of a path that does not exist.
 constexpr uint8_t kStatusNoStartDir = 3;
 
 // How this host writes a file argument.
 constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
-
-constexpr uint32_t kLargestSource = 0x7FFFFFFF;
 
 constexpr char kVersion[] = "1.2";
 
@@ -33,16 +30,6 @@ void Line(const char* z, RunLocation where) {
   OutZ(z);
   OutLineEnd();
   OutDone();
-  IoAbortCheck(where);
-}
-
-void ChangeDir(const ShortStr& path, RunLocation where) {
-  NoteIo(PlatformChangeDir(path));
-  IoAbortCheck(where);
-}
-
-void ReturnTo(const DirMark& mark, RunLocation where) {
-  NoteIo(PlatformReturnToDir(mark));
   IoAbortCheck(where);
 }
 
@@ -81,14 +68,6 @@ void WriteBanner() {
   EndRun(0);
 }
 
-[[noreturn]] void Refuse(const char* text, const ShortStr* name, uint8_t status) {
-  ShortStr message;
-  StrSetZ(message, text);
-  if (name != nullptr) StrAppend(message, *name);
-  ErrCode = status;
-  FatalError(message);
-}
-
 void SplitArg(uint8_t n, ShortStr& dir, ShortStr& file) {
   ShortStr arg;
   ShortStr ext;
@@ -101,8 +80,7 @@ void SplitArg(uint8_t n, ShortStr& dir, ShortStr& file) {
 // one, else the directory that the change just reached, held whole.
 void RecordReached(const ShortStr& dir, DirMark& reached, RunLocation where) {
   if (dir.len == 0) return;
-  NoteIo(PlatformMarkDir(reached));
-  IoAbortCheck(where);
+  IoAbortStep(PlatformMarkDir(reached), where);
 }
 
 // Standard output redirected onto the source itself would overwrite it from
@@ -143,7 +121,7 @@ void SetupRun() {
   RefuseOutputOntoSource();
 
   LoadConfig();
-  ReturnTo(StartDir, kLocBackToStart);
+  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
 
   OutZ("    > NumUseStr Value: ");
   OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
@@ -153,11 +131,12 @@ void SetupRun() {
 
   ShortStr srcFile;
   SplitArg(1, SrcDir, srcFile);
-  ChangeDir(SrcDir, kLocToSrcDir);
+  IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
   RecordReached(SrcDir, SrcDirReached, kLocToSrcDir);
   OpenForRead(srcFile);
   CheckIo();
-  if (OpenedSize > kLargestSource) Refuse("File too large ", &SrcName, kStatusTooLarge);
+  if (OpenedSize > static_cast<uint32_t>(kLargestSource))
+    Refuse("File too large ", &SrcName, kStatusTooLarge);
 
   ShortStr destFile;
   SplitArg(2, DestDir, destFile);
@@ -175,7 +154,7 @@ void SetupRun() {
     }
   }
 
-  ChangeDir(DestDir, kLocToDestDir);
+  IoAbortStep(PlatformChangeDir(DestDir), kLocToDestDir);
   RecordReached(DestDir, DestDirReached, kLocToDestDir);
   OpenForWrite(destFile);
   CheckIo();
@@ -185,13 +164,11 @@ void SetupRun() {
 }
 
 void FinishRun() {
-  ReturnTo(StartDir, kLocFinishToStart);
+  IoAbortStep(PlatformReturnToDir(StartDir), kLocFinishToStart);
   PlatformFreeBlock(SourceBuffer);
   PlatformFreeBlock(OutputBuffer);
-  NoteIo(PlatformClose(SourceFile));
-  IoAbortCheck(kLocCloseSource);
-  NoteIo(PlatformClose(DestFile));
-  IoAbortCheck(kLocCloseDest);
+  IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
+  IoAbortStep(PlatformClose(DestFile), kLocCloseDest);
 }
 
 void RunQuendral() {

@@ -35,7 +35,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import readme_convert  # noqa: E402
 
 EXAMPLES_DIR = "DOC/QUENDRAL/EXAMPLES/"
-# Example files whose lines must end in CR LF, by extension.
+# Example files whose lines must end in CR LF, by extension (any case).
 TEXT_EXTENSIONS = (".INI", ".TXT")
 
 LSM_FIELDS = [
@@ -73,14 +73,16 @@ def dos_name(name):
     return upper
 
 
-def examples(folder):
-    """The members for the files of the examples folder."""
+def examples(folder, examples_dir=EXAMPLES_DIR, member_name=dos_name):
+    """The members for the files of the examples folder, under
+    `examples_dir`, each named by `member_name`; text files end their lines
+    in CR LF."""
     members = {}
     for name in sorted(os.listdir(folder)):
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
-        member = EXAMPLES_DIR + dos_name(name)
-        members[member] = crlf(data) if member.endswith(TEXT_EXTENSIONS) else data
+        text = name.upper().endswith(TEXT_EXTENSIONS)
+        members[examples_dir + member_name(name)] = crlf(data) if text else data
     return members
 
 
@@ -116,12 +118,14 @@ def write_zip(contents, layout, date, zip_program, out):
         shutil.move(partial, out)
 
 
-def main():
+def start(package=None):
+    """The arguments of a package script; None when the package cannot be
+    made now: it says why and removes a package left from an earlier build.
+    `package` names it in what is said (by default the name of --out)."""
     ap = argparse.ArgumentParser()
     for option in ("exe", "readme", "examples", "version", "date", "zip", "out"):
         ap.add_argument("--" + option, required=True)
     args = ap.parse_args()
-
     missing = None
     if not os.path.isfile(args.exe):
         missing = "%s has not been built" % args.exe
@@ -130,7 +134,14 @@ def main():
     if missing:
         if os.path.exists(args.out):
             os.remove(args.out)
-        print("QUENDRAL.ZIP skipped: %s" % missing)
+        print("%s skipped: %s" % (package or os.path.basename(args.out), missing))
+        return None
+    return args
+
+
+def main():
+    args = start("QUENDRAL.ZIP")
+    if args is None:
         return 0
 
     with open(args.readme, encoding="utf-8") as f:

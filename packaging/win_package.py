@@ -19,7 +19,6 @@ removes a package left from an earlier build and succeeds, so that the
 build goes on without the package.
 """
 
-import argparse
 import os
 import sys
 
@@ -31,45 +30,20 @@ import dos_package  # noqa: E402
 import readme_convert  # noqa: E402
 
 EXAMPLES_DIR = "DOC/EXAMPLES/"
-# Example files whose lines must end in CR LF, by extension (any case).
-TEXT_EXTENSIONS = (".ini", ".txt")
-
-
-def examples(folder):
-    """The members for the files of the examples folder."""
-    members = {}
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as f:
-            data = f.read()
-        text = name.lower().endswith(TEXT_EXTENSIONS)
-        members[EXAMPLES_DIR + name] = dos_package.crlf(data) if text else data
-    return members
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    for option in ("exe", "readme", "examples", "version", "date", "zip", "out"):
-        ap.add_argument("--" + option, required=True)
-    args = ap.parse_args()
-    name = os.path.basename(args.out)
-
-    missing = None
-    if not os.path.isfile(args.exe):
-        missing = "%s has not been built" % args.exe
-    elif not args.zip or args.zip.endswith("-NOTFOUND"):
-        missing = "the program zip is not installed"
-    if missing:
-        if os.path.exists(args.out):
-            os.remove(args.out)
-        print("%s skipped: %s" % (name, missing))
+    args = dos_package.start()
+    if args is None:
         return 0
+    name = os.path.basename(args.out)
 
     with open(args.readme, encoding="utf-8") as f:
         manual = readme_convert.make_text(f.read(), args.version, "win").encode("ascii")
     with open(args.exe, "rb") as f:
         exe = f.read()
     contents = {"QUENDRAL.EXE": exe, "README.TXT": manual}
-    contents.update(examples(args.examples))
+    contents.update(dos_package.examples(args.examples, EXAMPLES_DIR, lambda n: n))
     dos_package.write_zip(contents, sorted(contents), args.date, args.zip, args.out)
     print("%s: %s" % (name, args.out))
     return 0

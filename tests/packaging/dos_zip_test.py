@@ -10,28 +10,17 @@ import argparse
 import os
 import re
 import sys
-import zipfile
 
 # The modules beside this script are imported from the source tree, which
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, configs_on_path, run_main, skip  # noqa: E402
+from sample import check, configs_on_path, lines_crlf, run_main, skip, zip_members  # noqa: E402
 
 LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "DOC/QUENDRAL/EXAMPLES/LETTER.TXT",
           "DOC/QUENDRAL/EXAMPLES/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
 LSM_NAMES = ["Title", "Version", "Entered-date", "Description", "Keywords", "Author",
              "Maintained-by", "Platforms", "Copying-policy"]
-
-
-def lines_crlf(name, data):
-    """The lines of a text that must end every line in CR LF."""
-    check(data.endswith(b"\r\n"), "%s does not end with CR LF" % name)
-    lines = data[:-2].split(b"\r\n")
-    for n, line in enumerate(lines, 1):
-        check(b"\r" not in line and b"\n" not in line,
-              "%s line %d has a bare CR or LF" % (name, n))
-    return lines
 
 
 def check_lsm(data):
@@ -74,11 +63,8 @@ def main():
     if not os.path.isfile(args.exe):
         skip("%s has not been built" % args.exe)
     check(os.path.isfile(args.zip), "%s is missing although %s exists" % (args.zip, args.exe))
-    with zipfile.ZipFile(args.zip) as z:
-        check(z.testzip() is None, "a member of the archive is damaged")
-        names = z.namelist()
-        check(sorted(names) == LAYOUT, "the archive holds %s, expected %s" % (names, LAYOUT))
-        member = {name: z.read(name) for name in names}
+    member = zip_members(args.zip, LAYOUT)
+    names = list(member)
     with open(args.exe, "rb") as f:
         check(member["BIN/QUENDRAL.EXE"] == f.read(), "BIN/QUENDRAL.EXE differs from the build's")
     check(member["BIN/QUENDRAL.EXE"][:2] == b"MZ", "BIN/QUENDRAL.EXE is not a DOS executable")

@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 # CTest reports a test that ends with this status as skipped.
 SKIP = 77
@@ -41,6 +42,25 @@ def run_main(body):
 
 # What a run without a configuration anywhere writes after the banner.
 NOT_FOUND = b"INI file Quendral.InI not found in CurrDir || DOS Environment\r\n"
+
+
+def lines_crlf(name, data):
+    """The lines of a text that must end every line in CR LF."""
+    check(data.endswith(b"\r\n"), "%s does not end with CR LF" % name)
+    lines = data[:-2].split(b"\r\n")
+    for n, line in enumerate(lines, 1):
+        check(b"\r" not in line and b"\n" not in line,
+              "%s line %d has a bare CR or LF" % (name, n))
+    return lines
+
+
+def zip_members(path, layout):
+    """The members of an undamaged archive that holds exactly `layout`."""
+    with zipfile.ZipFile(path) as z:
+        check(z.testzip() is None, "a member of the archive is damaged")
+        names = z.namelist()
+        check(sorted(names) == layout, "the archive holds %s, expected %s" % (names, layout))
+        return {name: z.read(name) for name in names}
 
 
 def configs_on_path(paths):

@@ -12,13 +12,12 @@ import os
 import re
 import struct
 import sys
-import zipfile
 
 # The modules beside this script are imported from the source tree, which
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, run_main, skip  # noqa: E402
+from sample import check, lines_crlf, run_main, skip, zip_members  # noqa: E402
 
 LAYOUT = ["DOC/EXAMPLES/LETTER.TXT", "DOC/EXAMPLES/Quendral.InI", "QUENDRAL.EXE", "README.TXT"]
 MACHINE = {64: 0x8664, 32: 0x014C}
@@ -63,14 +62,6 @@ def pe_facts(exe):
     return machine, subsystem, dlls
 
 
-def lines_crlf(name, data):
-    check(data.endswith(b"\r\n"), "%s does not end with CR LF" % name)
-    lines = data[:-2].split(b"\r\n")
-    for n, line in enumerate(lines, 1):
-        check(b"\r" not in line and b"\n" not in line, "%s line %d has a bare CR or LF" % (name, n))
-    return lines
-
-
 def check_manual(data):
     check(all(b < 0x80 for b in data), "README.TXT is not plain ASCII")
     lines = lines_crlf("README.TXT", data)
@@ -90,11 +81,8 @@ def main():
     if not os.path.isfile(args.exe):
         skip("%s has not been built" % args.exe)
     check(os.path.isfile(args.zip), "%s is missing although %s exists" % (args.zip, args.exe))
-    with zipfile.ZipFile(args.zip) as z:
-        check(z.testzip() is None, "a member of the archive is damaged")
-        names = z.namelist()
-        check(sorted(names) == LAYOUT, "the archive holds %s, expected %s" % (names, LAYOUT))
-        member = {name: z.read(name) for name in names}
+    member = zip_members(args.zip, LAYOUT)
+    names = list(member)
     exe = member["QUENDRAL.EXE"]
     with open(args.exe, "rb") as f:
         check(exe == f.read(), "QUENDRAL.EXE differs from the build's")

@@ -121,13 +121,13 @@ void CheckTableLoading(const std::string& window, bool hasArg, const std::string
   __asan_unpoison_memory_region(ConfigBuffer, kConfigWindow);
 
   // The argument as the machine hands it over: up to its first NUL byte,
-  // cut to 255 bytes as every argument is.
-  Expected e = PlainLoading(window, hasArg, std::string(arg.c_str()).substr(0, 255));
+  // whole, as the host gives it.
+  Expected e = PlainLoading(window, hasArg, std::string(arg.c_str()));
   if (ended != e.ends) ref::Fail(ended ? "table loading ended the run" : "table loading returned");
   if (ended) {
     if (Machine.status != kLabelErrorStatus) ref::Fail("status of a label error");
     if (!Machine.modeSet) ref::Fail("a label error shows no error screen");
-    std::string line = ("Error: " + e.message).substr(0, 7 + 79);
+    std::string line = ("Error: " + e.message).substr(0, 7 + kFatalMessageCap);
     if (ScreenLine() != line) ref::Fail("error line", ScreenLine() + " | " + line);
   } else if (Replacements.NumUseStr != e.numUse) {
     ref::Fail("NumUseStr", std::to_string(Replacements.NumUseStr));

@@ -20,7 +20,8 @@ namespace ref {
   abort();
 }
 
-inline std::string Text(const ShortStr& s) {
+template <typename S>
+inline std::string Text(const S& s) {
   return std::string(reinterpret_cast<const char*>(s.bytes), s.len);
 }
 

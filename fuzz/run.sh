@@ -36,6 +36,7 @@ max_len() {
   case "$1" in
     config_fuzzer) echo 4400 ;;
     scan_fuzzer) echo 36000 ;;
+    split_fuzzer) echo 603 ;;
     *) echo 300 ;;
   esac
 }

@@ -102,9 +102,10 @@ void CheckEngine(const std::string& block, const ReplaceTable& table,
   SrcDirReached = DirMark{};
   DestDirReached = DirMark{};
   Machine.files["IN.TXT"] = block;
-  NoteIo(PlatformOpenRead(ref::Short("IN.TXT"), false, SourceFile));
   StrSetZ(SrcName, "IN.TXT");
-  NoteIo(PlatformCreate(ref::Short("OUT.TXT"), DestFile));
+  StrSetZ(DestName, "OUT.TXT");
+  NoteIo(PlatformOpenRead(SrcName, false, SourceFile));
+  NoteIo(PlatformCreate(DestName, DestFile));
   if (TakeIoResult() != 0) ref::Fail("machine files");
   FileSize = static_cast<int32_t>(block.size());
   if (!PlatformAllocBlock(SourceBuffer) || !PlatformAllocBlock(OutputBuffer))

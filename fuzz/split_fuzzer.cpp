@@ -1,11 +1,11 @@
 // The division of a file argument into directory, name and extension
-// (SplitFileArg) and of a PATH value into its entries (SplitPath), over
-// arbitrary texts of up to 255 bytes.
+// (SplitFileArg) and of a PATH value into its entries (NextPathEntry), over
+// arbitrary texts.
 //
 // Input: byte 0 chooses the separator sets (bit 0: file arguments, DOS
-// "\:" or native "\:/"; bit 1: PATH, DOS ";" or native ";:"), byte 1 is the
-// longest directory part kept, byte 2 (mod 24) the number of PATH slots;
-// the rest is the text.
+// "\:" or native "\:/"; bit 1: PATH, DOS ";" or native ";:"; bit 2: PATH
+// entries in double quotes, as on Windows), byte 1 is the longest directory
+// part kept, byte 2 (mod 16) the longest name part; the rest is the text.
 //
 // Checked: no part exceeds its capacity and no byte past it is written;
 // every part is what a plain division gives; where nothing is cut the
@@ -24,13 +24,20 @@
 namespace {
 
 constexpr uint8_t kCanary = 0xA5;
+// The inputs are short: the bytes checked past a part's capacity.
+constexpr size_t kCheckedPast = 1024;
 
-void Fill(ShortStr& s) { memset(&s, kCanary, sizeof s); }
+HostStr Arg, Dir, Name, Ext, Value, Entry;
+
+void Fill(HostStr& s) {
+  memset(&s.len, kCanary, sizeof s.len);
+  memset(s.bytes, kCanary, 2 * kCheckedPast);  // every cap checked is below 1024
+}
 
 // No byte at or past `cap` was written.
-void CheckCap(const ShortStr& s, size_t cap, const char* what) {
+void CheckCap(const HostStr& s, size_t cap, const char* what) {
   if (s.len > cap) ref::Fail(what, "is longer than its capacity");
-  for (size_t i = cap; i < 255; ++i) {
+  for (size_t i = cap; i < cap + kCheckedPast && i < sizeof s.bytes; ++i) {
     if (s.bytes[i] != kCanary) ref::Fail(what, "has a byte written past its capacity");
   }
 }
@@ -39,18 +46,18 @@ bool IsSep(char c, const char* seps) { return c != '\0' && strchr(seps, c) != nu
 
 void CheckFileArg(const std::string& text, const FileArgForm& form) {
   const char* seps = form.separators;
-  uint8_t dirLimit = form.dirLimit;
-  uint8_t nameLimit = form.nameLimit;
-  uint8_t extLimit = form.extLimit;
-  ShortStr arg = ref::Short(text);
-  ShortStr dir, name, ext;
-  Fill(dir);
-  Fill(name);
-  Fill(ext);
-  SplitFileArg(arg, form, dir, name, ext);
-  CheckCap(dir, dirLimit, "directory part");
-  CheckCap(name, nameLimit, "name part");
-  CheckCap(ext, extLimit, "extension part");
+  size_t dirLimit = form.dirLimit;
+  size_t nameLimit = form.nameLimit;
+  size_t extLimit = form.extLimit;
+  StrClear(Arg);
+  for (char c : text) StrAppendByte(Arg, static_cast<uint8_t>(c));
+  Fill(Dir);
+  Fill(Name);
+  Fill(Ext);
+  SplitFileArg(Arg, form, Dir, Name, Ext);
+  CheckCap(Dir, dirLimit, "directory part");
+  CheckCap(Name, nameLimit, "name part");
+  CheckCap(Ext, extLimit, "extension part");
 
   size_t dirEnd = text.size();
   while (dirEnd > 0 && !IsSep(text[dirEnd - 1], seps)) --dirEnd;
@@ -59,53 +66,69 @@ void CheckFileArg(const std::string& text, const FileArgForm& form) {
   std::string wholeDir = text.substr(0, dirEnd);
   std::string wholeName = text.substr(dirEnd, dot - dirEnd);
   std::string wholeExt = text.substr(dot);
-  if (ref::Text(dir) != wholeDir.substr(0, dirLimit)) ref::Fail("directory part", text);
-  if (ref::Text(name) != wholeName.substr(0, nameLimit)) ref::Fail("name part", text);
-  if (ref::Text(ext) != wholeExt.substr(0, extLimit)) ref::Fail("extension part", text);
-  if (!wholeExt.empty() && ext.bytes[0] != '.') ref::Fail("extension without its full stop", text);
+  if (ref::Text(Dir) != wholeDir.substr(0, dirLimit)) ref::Fail("directory part", text);
+  if (ref::Text(Name) != wholeName.substr(0, nameLimit)) ref::Fail("name part", text);
+  if (ref::Text(Ext) != wholeExt.substr(0, extLimit)) ref::Fail("extension part", text);
+  if (!wholeExt.empty() && extLimit > 0 && Ext.bytes[0] != '.') {
+    ref::Fail("extension without its full stop", text);
+  }
   bool uncut = wholeDir.size() <= dirLimit && wholeName.size() <= nameLimit &&
                wholeExt.size() <= extLimit;
-  if (uncut && ref::Text(dir) + ref::Text(name) + ref::Text(ext) != text) {
+  if (uncut && ref::Text(Dir) + ref::Text(Name) + ref::Text(Ext) != text) {
     ref::Fail("parts do not make the argument", text);
   }
 }
 
-void CheckPath(const std::string& text, const char* seps, int16_t maxSlots) {
-  ShortStr value = ref::Short(text);
-  // Exactly maxSlots slots: a slot written past them is an overflow.
-  ShortStr* slots = new ShortStr[static_cast<size_t>(maxSlots)];
-  for (int16_t i = 0; i < maxSlots; ++i) Fill(slots[i]);
-  int16_t last = SplitPath(value, seps, slots, maxSlots);
-
+// The entries as the plain rules give them: every separator outside double
+// quotes (when they count) ends one, the quotes are dropped, and the bytes
+// after the last separator are one more entry when there are any.
+std::vector<std::string> PlainEntries(const std::string& text, const char* seps, bool quotes) {
   std::vector<std::string> entries;
-  std::string separatorsSeen;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (IsSep(text[i], seps)) {
-      entries.push_back(text.substr(start, i - start));
-      separatorsSeen += text[i];
-      start = i + 1;
+  std::string entry;
+  bool quoted = false;
+  bool pending = false;  // bytes after the last separator
+  for (char c : text) {
+    if (quotes && c == '"') {
+      quoted = !quoted;
+      pending = true;
+    } else if (!quoted && IsSep(c, seps)) {
+      entries.push_back(entry);
+      entry.clear();
+      pending = false;
+    } else {
+      entry += c;
+      pending = true;
     }
   }
-  if (start < text.size()) entries.push_back(text.substr(start));
-  size_t kept = entries.size() < static_cast<size_t>(maxSlots) ? entries.size() : maxSlots;
+  if (pending) entries.push_back(entry);
+  return entries;
+}
 
-  if (last != static_cast<int16_t>(kept) - 1) {
-    delete[] slots;
-    ref::Fail("SplitPath count", text);
+void CheckPath(const std::string& text, const char* seps, bool quotes) {
+  StrClear(Value);
+  for (char c : text) StrAppendByte(Value, static_cast<uint8_t>(c));
+  std::vector<std::string> want = PlainEntries(text, seps, quotes);
+  std::vector<std::string> got;
+  HostLen pos = 0;
+  Fill(Entry);
+  while (NextPathEntry(Value, seps, quotes, pos, Entry)) {
+    if (got.size() > text.size()) ref::Fail("NextPathEntry does not end", text);
+    CheckCap(Entry, text.size(), "PATH entry");
+    got.push_back(ref::Text(Entry));
+    Fill(Entry);
   }
-  std::string joined;
-  for (size_t i = 0; i < kept; ++i) {
-    if (ref::Text(slots[i]) != entries[i]) ref::Fail("SplitPath entry", text);
-    CheckCap(slots[i], 255, "PATH entry");
-    joined += ref::Text(slots[i]);
-    if (i < separatorsSeen.size()) joined += separatorsSeen[i];
+  if (got != want) ref::Fail("NextPathEntry entries", text);
+  // Without quotes, the entries and the separators between them are the value.
+  if (!quotes) {
+    std::string joined;
+    size_t at = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      joined += got[i];
+      at += got[i].size();
+      if (at < text.size()) joined += text[at++];
+    }
+    if (joined != text) ref::Fail("entries do not make the value", text);
   }
-  for (size_t i = kept; i < static_cast<size_t>(maxSlots); ++i) {
-    if (slots[i].len != kCanary) ref::Fail("SplitPath wrote a slot past the last", text);
-  }
-  if (kept == entries.size() && joined != text) ref::Fail("entries do not make the value", text);
-  delete[] slots;
 }
 
 }  // namespace
@@ -114,15 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const char* fileSeps = (data[0] & 1) ? "\\:" : "\\:/";
   const char* pathSeps = (data[0] & 2) ? ";" : ";:";
-  FileArgForm any = {fileSeps, data[1], static_cast<uint8_t>(data[2] % 16), 255};
-  int16_t maxSlots = static_cast<int16_t>(data[2] % 24);
-  size_t n = size - 3 < 255 ? size - 3 : 255;
+  bool quotes = (data[0] & 4) != 0;
+  FileArgForm any = {fileSeps, data[1], static_cast<HostLen>(data[2] % 16), 255};
+  size_t n = size - 3 < 600 ? size - 3 : 600;
   std::string text(reinterpret_cast<const char*>(data + 3), n);
   CheckFileArg(text, any);
-  // The limits the two builds use.
+  // The limits the builds use: DOS's, and none.
   CheckFileArg(text, {fileSeps, 67, 8, 4});
-  CheckFileArg(text, {fileSeps, 255, 255, 255});
-  CheckPath(text, pathSeps, maxSlots);
-  CheckPath(text, pathSeps, kPathEntryLimit);
+  CheckFileArg(text, {fileSeps, kHostStrCap, kHostStrCap, kHostStrCap});
+  CheckPath(text, pathSeps, quotes);
   return 0;
 }

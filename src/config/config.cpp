@@ -22,21 +22,22 @@ constexpr char kConfigName[] = "Quendral.InI";
 constexpr uint8_t kStatusConfigMissing = 21;
 constexpr uint8_t kStatusLabelError = 22;
 
-// The PATH entries, then the start directory.
-ShortStr PathList[kPathEntryLimit + 1];
+// PATH's value, whole, and the entry being searched.
+HostStr PathValue;
+HostStr PathEntry;
 
-// Makes slot `i`'s directory current, starting from StartDir, so that an
-// empty or relative entry is taken from there (the last slot is empty: the
-// start directory itself). True when both changes worked.
-bool EnterSlot(int16_t i) {
+// Makes the entry's directory current, starting from StartDir, so that an
+// empty or relative entry is taken from there (the empty entry is the start
+// directory itself). True when both changes worked.
+bool EnterEntry(const HostStr& entry) {
   NoteIo(PlatformReturnToDir(StartDir));
-  NoteIo(PlatformChangeDir(PathList[i]));
+  NoteIo(PlatformChangeDir(entry));
   ErrCode = TakeIoResult();
   return ErrCode == 0;
 }
 
 bool OpenConfigHere() {
-  ShortStr name;
+  static HostStr name;
   StrSetZ(name, kConfigName);
   // A FIFO or a device of that name is skipped as a directory is: opening
   // it could wait for ever.
@@ -65,15 +66,16 @@ void LoadPair(uint8_t k, const char* stem, ShortStr& value) {
 }  // namespace
 
 void LoadConfigFile() {
-  ShortStr path;
-  PlatformGetEnv("PATH", path);
-  int16_t last = SplitPath(path, kPathSeparators, PathList, kPathEntryLimit);
-  ++last;
-  StrClear(PathList[last]);
-
+  // Every PATH entry in its order, one at a time, then the start directory.
+  PlatformGetEnv("PATH", PathValue);
+  HostLen pos = 0;
   bool found = false;
-  for (int16_t i = 0; i <= last && !found; ++i) {
-    found = EnterSlot(i) && OpenConfigHere();
+  while (!found && NextPathEntry(PathValue, kPathSeparators, kPathQuotes, pos, PathEntry)) {
+    found = EnterEntry(PathEntry) && OpenConfigHere();
+  }
+  if (!found) {
+    StrClear(PathEntry);
+    found = EnterEntry(PathEntry) && OpenConfigHere();
   }
   if (!found) ConfigMissing();
 
@@ -90,7 +92,7 @@ void LoadConfigFile() {
 void FindLabel(const ShortStr& label, ShortStr& value) {
   LabelResult result = LookupLabel(ConfigBuffer, ConfigLength, label, value);
   if (result == LabelResult::kFound) return;
-  ShortStr message;
+  static HostStr message;
   LabelErrorMessage(result, label, message);
   ErrCode = kStatusLabelError;
   FatalError(message);
@@ -111,7 +113,7 @@ void LoadReplaceTable() {
   bool hasOverride = PlatformArgCount() > 2;
   int32_t fromArg = 0;
   if (hasOverride) {
-    ShortStr arg;
+    static HostStr arg;
     PlatformArg(3, arg);
     fromArg = StrToNum(arg);
   }

@@ -32,7 +32,7 @@ LabelResult LookupLabel(const uint8_t* window, uint16_t length, const ShortStr& 
   return LabelResult::kFound;
 }
 
-void LabelErrorMessage(LabelResult result, const ShortStr& label, ShortStr& message) {
+void LabelErrorMessage(LabelResult result, const ShortStr& label, HostStr& message) {
   StrClear(message);
   if (result == LabelResult::kNotFound) {
     StrSetZ(message, "Label ");

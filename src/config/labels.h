@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "platform/platform.h"
 
 // The part of a label that takes part in the search.
 constexpr uint8_t kLabelCap = 9;
@@ -24,4 +24,4 @@ LabelResult LookupLabel(const uint8_t* window, uint16_t length, const ShortStr& 
                         ShortStr& value);
 
 // The message of a failed lookup of `label`, the label as asked for.
-void LabelErrorMessage(LabelResult result, const ShortStr& label, ShortStr& message);
+void LabelErrorMessage(LabelResult result, const ShortStr& label, HostStr& message);

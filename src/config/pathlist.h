@@ -1,19 +1,18 @@
 // The division of the PATH value into the directories searched for the
-// configuration file.
+// configuration file, one entry at a time.
 #pragma once
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "platform/platform.h"
 
-// PATH entries kept for the search; the start directory takes the slot
-// after them, so the list has kPathEntryLimit + 1 slots.
-constexpr int16_t kPathEntryLimit = 19;
-
-// Stores the entries of `value` in slots 0, 1, ...: every byte of
-// `separators` (NUL-terminated) ends one entry, possibly empty, and the
-// bytes after the last separator form one more entry when there are any.
-// Entries stay exactly as written (blanks, quotes, trailing backslash).
-// Entries beyond `maxSlots` are dropped. Returns the index of the last slot
-// stored, -1 when none.
-int16_t SplitPath(const ShortStr& value, const char* separators, ShortStr* slots, int16_t maxSlots);
+// The entry of `value` that begins at `pos`, into `entry`, with `pos` moved
+// past the separator that ends it. Every byte of `separators`
+// (NUL-terminated) ends one entry, possibly empty, and the bytes after the
+// last separator form one more entry when there are any: "C:\DOS;" holds one
+// entry, ";" one empty entry, "" none. Entries stay as written (blanks,
+// trailing backslash); with `quotes`, a double quote is dropped and the
+// separators between two of them belong to the entry. False, with `entry`
+// untouched, when no entry is left. Start with `pos` 0.
+bool NextPathEntry(const HostStr& value, const char* separators, bool quotes, HostLen& pos,
+                   HostStr& entry);

@@ -26,18 +26,18 @@ uint8_t HexDigits(int32_t value, uint8_t* out) {
 }
 
 // Appends the bytes of a literal (without its NUL) at line + at.
-template <uint16_t N>
-uint16_t Put(uint8_t* line, uint16_t at, const char (&text)[N]) {
+template <uint32_t N>
+uint32_t Put(uint8_t* line, uint32_t at, const char (&text)[N]) {
   __builtin_memcpy(line + at, text, N - 1);
-  return static_cast<uint16_t>(at + N - 1);
+  return at + N - 1;
 }
 
 // The line being written; kept here and not on the stack, so that handing
 // it over is the last step of ReportMatch. Its text up to the position's
 // digits is the same for every occurrence of a run and is made once.
 uint8_t Line[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
-constexpr uint16_t kPairDigitAt = 22;
-uint16_t FixedLen = 0;
+constexpr uint32_t kPairDigitAt = 22;
+uint32_t FixedLen = 0;
 
 }  // namespace
 
@@ -47,12 +47,12 @@ void HexStr(int32_t value, ShortStr& out) {
 
 void PrepareReport() {
   uint8_t* line = Line;
-  uint16_t n = Put(line, 0, "    > String InIOldStr");
+  uint32_t n = Put(line, 0, "    > String InIOldStr");
   line[n++] = '0';
   n = Put(line, n, " found in file: \"");
-  uint8_t nameLen = SrcName.len < kFileNameCap ? SrcName.len : kFileNameCap;
+  HostLen nameLen = SrcName.len < kFileNameCap ? SrcName.len : kFileNameCap;
   __builtin_memcpy(line + n, SrcName.bytes, nameLen);
-  n = static_cast<uint16_t>(n + nameLen);
+  n += nameLen;
   FixedLen = Put(line, n, "\" at position: 0x");
 }
 
@@ -62,7 +62,7 @@ void ReportMatch(uint8_t pair, int32_t position) {
   // after the other, and a failure drops the rest of the line alike.
   uint8_t* line = Line;
   line[kPairDigitAt] = static_cast<uint8_t>('0' + pair);
-  uint16_t n = static_cast<uint16_t>(FixedLen + HexDigits(position, line + FixedLen));
+  uint32_t n = FixedLen + HexDigits(position, line + FixedLen);
   n = Put(line, n, "\r\n");
   OutStatement(line, n, kLocReportLine);
 }

@@ -45,8 +45,8 @@ constexpr IoMessageRow IoMessageTable[] = {
 
 }  // namespace
 
-bool IoMessage(uint16_t code, const ShortStr& srcName, const ShortStr& destName,
-               ShortStr& message) {
+bool IoMessage(uint16_t code, const HostStr& srcName, const HostStr& destName,
+               HostStr& message) {
   for (const IoMessageRow& row : IoMessageTable) {
     if (row.code != code) continue;
     StrSetZ(message, row.text);
@@ -60,6 +60,6 @@ bool IoMessage(uint16_t code, const ShortStr& srcName, const ShortStr& destName,
 void CheckIo() {
   ErrCode = TakeIoResult();
   if (ErrCode == 0) return;
-  ShortStr message;
+  static HostStr message;
   if (IoMessage(ErrCode, SrcName, DestName, message)) FatalError(message);
 }

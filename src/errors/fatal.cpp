@@ -1,34 +1,44 @@
 #include "errors/fatal.h"
 
 #include "errors/ioresult.h"
-#include "platform/platform.h"
 
-void BuildErrorLine(const ShortStr& message, ShortStr& line) {
+namespace {
+
+constexpr uint16_t kScreenColumns = 80;
+
+// The screen line, kept here and not on the stack: on a host that shows
+// messages whole it is as large as the longest one.
+HostStr ErrorLine;
+HostStr Cut;
+HostStr RefusalText;
+
+}  // namespace
+
+void BuildErrorLine(const HostStr& message, HostStr& line) {
   StrSetZ(line, "Error: ");
-  ShortStr cut;
-  StrAssign(cut, message, kFatalMessageCap);
-  StrAppend(line, cut);
+  StrAssign(Cut, message, static_cast<HostLen>(kFatalMessageCap));
+  StrAppend(line, Cut);
 }
 
-void WriteAt(const ShortStr& text, uint8_t col, uint8_t row, uint8_t attr, uint8_t page) {
-  for (uint8_t i = 0; i < text.len; ++i) {
-    PlatformSetCursor(static_cast<uint8_t>(col + i), row, page);
+void WriteAt(const HostStr& text, uint8_t col, uint16_t row, uint8_t attr, uint8_t page) {
+  for (HostLen i = 0; i < text.len; ++i) {
+    uint32_t cell = col + static_cast<uint32_t>(i);
+    PlatformSetCursor(static_cast<uint8_t>(cell % kScreenColumns),
+                      static_cast<uint16_t>(row + cell / kScreenColumns), page);
     PlatformWriteCell(text.bytes[i], attr, page);
   }
 }
 
-void FatalError(const ShortStr& message) {
-  ShortStr line;
+void FatalError(const HostStr& message) {
   PlatformSetTextMode();
-  BuildErrorLine(message, line);
-  WriteAt(line, 0, 0, kScreenAttribute, 0);
+  BuildErrorLine(message, ErrorLine);
+  WriteAt(ErrorLine, 0, 0, kScreenAttribute, 0);
   EndRun(static_cast<uint8_t>(ErrCode));
 }
 
-void Refuse(const char* text, const ShortStr* name, uint8_t status) {
-  ShortStr message;
-  StrSetZ(message, text);
-  if (name != nullptr) StrAppend(message, *name);
+void Refuse(const char* text, const HostStr* name, uint8_t status) {
+  StrSetZ(RefusalText, text);
+  if (name != nullptr) StrAppend(RefusalText, *name);
   ErrCode = status;
-  FatalError(message);
+  FatalError(RefusalText);
 }

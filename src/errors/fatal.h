@@ -3,19 +3,21 @@
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "platform/platform.h"
 
-constexpr uint8_t kFatalMessageCap = 79;
 constexpr uint8_t kScreenAttribute = 7;  // light grey on black
 
-// Clears the text screen, writes "Error: " and the message (cut to 79 bytes)
-// at the top left, and ends the run with ErrCode mod 256.
-[[noreturn]] void FatalError(const ShortStr& message);
+// Clears the text screen, writes "Error: " and the message (cut to the
+// port's kFatalMessageCap: 79 bytes on DOS, whole elsewhere) at the top
+// left, and ends the run with ErrCode mod 256.
+[[noreturn]] void FatalError(const HostStr& message);
 // A refusal that is no I/O failure: FatalError with `text` (and `name` after
 // it, when given) and `status` as the exit status.
-[[noreturn]] void Refuse(const char* text, const ShortStr* name, uint8_t status);
-// Builds the screen line: "Error: " and the first 79 bytes of the message.
-void BuildErrorLine(const ShortStr& message, ShortStr& line);
+[[noreturn]] void Refuse(const char* text, const HostStr* name, uint8_t status);
+// Builds the screen line: "Error: " and the first kFatalMessageCap bytes of
+// the message.
+void BuildErrorLine(const HostStr& message, HostStr& line);
 // Writes the characters of `text` from (col, row) on, setting the cursor on
-// each cell first; the column wraps at 256, nothing else is clipped.
-void WriteAt(const ShortStr& text, uint8_t col, uint8_t row, uint8_t attr, uint8_t page);
+// each cell first. Cells are addressed linearly, as on a PC display: column
+// 80 and beyond continue on the next row.
+void WriteAt(const HostStr& text, uint8_t col, uint16_t row, uint8_t attr, uint8_t page);

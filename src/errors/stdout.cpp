@@ -32,15 +32,15 @@ uint16_t LengthZ(const char* z) {
 // buffer goes out and the rest follows. The writes are those of one byte at
 // a time: a write whenever the buffer is full, and nothing once a code is
 // pending (a failed write leaves one, so the rest of the bytes is dropped).
-void OutBytes(const uint8_t* p, uint16_t n) {
+void OutBytes(const uint8_t* p, uint32_t n) {
   while (n > 0) {
     if (PendingIoResult != 0) return;
     uint16_t room = static_cast<uint16_t>(kOutBufSize - OutPos);
-    uint16_t take = n < room ? n : room;
+    uint16_t take = n < room ? static_cast<uint16_t>(n) : room;
     __builtin_memcpy(OutBuf + OutPos, p, take);
     OutPos = static_cast<uint16_t>(OutPos + take);
     p += take;
-    n = static_cast<uint16_t>(n - take);
+    n -= take;
     if (OutPos == kOutBufSize) NoteIo(WriteOut());
   }
 }
@@ -48,8 +48,6 @@ void OutBytes(const uint8_t* p, uint16_t n) {
 void OutByte(uint8_t b) { OutBytes(&b, 1); }
 
 void OutZ(const char* z) { OutBytes(reinterpret_cast<const uint8_t*>(z), LengthZ(z)); }
-
-void OutStr(const ShortStr& s) { OutBytes(s.bytes, s.len); }
 
 void OutLineEnd() {
   static const uint8_t kLineEnd[2] = {'\r', '\n'};
@@ -61,7 +59,7 @@ void OutDone() {
   if (PlatformStdOutIsDevice()) NoteIo(WriteOut());
 }
 
-void OutStatement(const uint8_t* p, uint16_t n, uint32_t where) {
+void OutStatement(const uint8_t* p, uint32_t n, uint32_t where) {
   OutBytes(p, n);
   OutDone();
   IoAbortCheck(where);

@@ -3,12 +3,12 @@
 #include "files/pending.h"
 
 DirMark StartDir;
-ShortStr SrcDir;
-ShortStr DestDir;
+HostStr SrcDir;
+HostStr DestDir;
 DirMark SrcDirReached;
 DirMark DestDirReached;
-ShortStr SrcName;
-ShortStr DestName;
+HostStr SrcName;
+HostStr DestName;
 int32_t FileSize = 0;
 bool SourceIsStream = false;
 FileHandle SourceFile = kNoFile;
@@ -18,7 +18,7 @@ BlockBuf OutputBuffer;
 
 uint32_t OpenedSize = 0;
 
-void OpenForRead(const ShortStr& name, bool fileOnly) {
+void OpenForRead(const HostStr& name, bool fileOnly) {
   StrAssign(SrcName, name, kFileNameCap);
   NoteIo(PlatformOpenRead(SrcName, fileOnly, SourceFile));
   OpenedSize = 0;
@@ -27,7 +27,7 @@ void OpenForRead(const ShortStr& name, bool fileOnly) {
   SourceIsStream = SourceFile != kNoFile && PlatformIsStream(SourceFile);
 }
 
-void OpenForWrite(const ShortStr& name) {
+void OpenForWrite(const HostStr& name) {
   StrAssign(DestName, name, kFileNameCap);
   NoteIo(PlatformCreate(DestName, DestFile));
 }

@@ -11,19 +11,20 @@
 
 // Name and extension together: 12 on DOS (8 + 4); a host name kept whole
 // elsewhere.
-constexpr uint8_t kFileNameCap =
-    kNamePartLimit + kExtPartLimit < kShortStrCap ? kNamePartLimit + kExtPartLimit : kShortStrCap;
+constexpr HostLen kFileNameCap =
+    kNamePartLimit + kExtPartLimit < kHostStrCap ? static_cast<HostLen>(kNamePartLimit + kExtPartLimit)
+                                                 : kHostStrCap;
 
 extern DirMark StartDir;  // current directory when the run started
-extern ShortStr SrcDir;   // directory part of argument 1, possibly empty
-extern ShortStr DestDir;  // directory part of argument 2, possibly empty
+extern HostStr SrcDir;   // directory part of argument 1, possibly empty
+extern HostStr DestDir;  // directory part of argument 2, possibly empty
 // Where the block loop reads and writes: the current directory that setup
 // reached after changing to SrcDir, and after changing on to DestDir, held
 // whole; never set where the argument had no directory part.
 extern DirMark SrcDirReached;
 extern DirMark DestDirReached;
-extern ShortStr SrcName;   // capacity kFileNameCap: the file last opened by OpenForRead
-extern ShortStr DestName;  // capacity kFileNameCap: the destination
+extern HostStr SrcName;   // capacity kFileNameCap: the file last opened by OpenForRead
+extern HostStr DestName;  // capacity kFileNameCap: the destination
 extern int32_t FileSize;   // size of the file last opened by OpenForRead
 // The file last opened by OpenForRead is a stream (a pipe, a terminal): it
 // has no size, and the block loop reads it until it ends.
@@ -46,7 +47,7 @@ extern uint32_t OpenedSize;
 // SourceFile, FileSize and SourceIsStream. With `fileOnly` only a regular
 // file opens (the configuration file: nothing may make the search wait).
 // A reported step: a failed open leaves 103 pending.
-void OpenForRead(const ShortStr& name, bool fileOnly = false);
+void OpenForRead(const HostStr& name, bool fileOnly = false);
 // Creates `name` in the current directory; sets DestName and DestFile.
 // A reported step: a failed create leaves the platform's code pending.
-void OpenForWrite(const ShortStr& name);
+void OpenForWrite(const HostStr& name);

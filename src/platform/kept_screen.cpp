@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kColumns = 80;
-constexpr int kRows = 25;
+constexpr int kRows = kScreenRows;
 constexpr int kCells = kColumns * kRows;
 
 bool Used = false;  // the mode was set: the run wrote to the screen
@@ -27,7 +27,7 @@ void PlatformSetTextMode() {
   __builtin_memset(Cell, ' ', sizeof Cell);
 }
 
-void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page) {
+void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page) {
   if (page != 0) return;  // only page 0 is shown
   Cursor = row * kColumns + col;
 }

@@ -5,17 +5,31 @@
 // outside platform/ calls the operating system.
 //
 // Every operation that can fail returns the system's own I/O result code
-// (0 for success). The caller stores a non-zero code as pending (NoteIo in
-// errors/ioresult.h); the port maps its own failures onto these codes:
-//   2 file not found, 3 path not found, 4 too many open files,
-//   5 access denied, 6 bad handle, 15 drive cannot be made current,
-//   103 file not open, 150..162 device failures (150 + critical-error code).
-// A short transfer is no failure: block reads and writes return the count
-// they moved, and the caller decides what a short count means.
+// (0 for success), one of the kIo codes below. The caller stores a non-zero
+// code as pending (NoteIo in files/pending.h); the port maps its own
+// failures onto these codes. A short transfer is no failure: block reads and
+// writes return the count they moved, and the caller decides what a short
+// count means.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+// The I/O result codes a port gives.
+constexpr uint16_t kIoFileNotFound = 2;
+constexpr uint16_t kIoPathNotFound = 3;  // also a name the host refuses as too long
+constexpr uint16_t kIoTooManyFiles = 4;
+constexpr uint16_t kIoAccessDenied = 5;
+constexpr uint16_t kIoBadHandle = 6;
+constexpr uint16_t kIoBadDrive = 15;  // the drive cannot be made current
+constexpr uint16_t kIoFileNotOpen = 103;
+// Device failures: 150 plus the critical-error code, up to 162.
+constexpr uint16_t kIoCriticalBase = 150;
+constexpr uint16_t kIoWriteProtected = 150;
+constexpr uint16_t kIoDriveNotReady = 152;
+constexpr uint16_t kIoDeviceWriteFault = 160;
+constexpr uint16_t kIoDeviceReadFault = 161;
+constexpr uint16_t kIoGeneralFailure = 162;
 
 #include "common/shortstr.h"
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
@@ -59,15 +73,26 @@ void PlatformStart();
 
 // --- Command line and environment ------------------------------------------
 
-// Arguments are the runs of bytes above 32; every byte up to 32 separates
-// them and nothing quotes. Argument n (1-based) beyond the count is empty.
+// A host string (HostStr, from the port) holds what the host gives: an
+// argument, an environment value, a name or a path. Its capacity is the
+// port's: 255 bytes on DOS, which holds no more; on POSIX and Windows as much
+// as the host passes to a program (an argument, the whole PATH), so nothing
+// the user wrote is ever cut there. Its length type is HostLen.
+using HostLen = StrLen<HostStr>;
+constexpr HostLen kHostStrCap = StrCap<HostStr>();
+
+// The arguments as the host splits them. DOS: the runs of bytes above 32 of
+// the command tail, nothing quotes. POSIX: each argv element, byte for byte,
+// an empty one included. Windows: the command line split by the rules of
+// the Microsoft C run time. Argument n (1-based) beyond the count is empty;
+// the count stops at 255.
 uint8_t PlatformArgCount();
-void PlatformArg(uint8_t n, ShortStr& out);
+void PlatformArg(uint8_t n, HostStr& out);
 // The value of the first environment entry whose bytes begin with `name` and
-// "=", cut to 255 bytes; empty when there is none. The letter case of names
-// is the host's rule: exact on DOS and POSIX, ignored on Windows (which
-// spells the variable "Path").
-void PlatformGetEnv(const char* name, ShortStr& out);
+// "=", whole (cut to 255 bytes on DOS); empty when there is none. The letter
+// case of names is the host's rule: exact on DOS and POSIX, ignored on
+// Windows (which spells the variable "Path").
+void PlatformGetEnv(const char* name, HostStr& out);
 
 // --- Directories -------------------------------------------------------------
 
@@ -85,25 +110,30 @@ uint16_t PlatformReturnToDir(const DirMark& mark);
 // by the first byte (either case) is made current first, giving 15 when that
 // fails; a path of only the letter and the colon stops there. Otherwise the
 // whole path (at most its first 127 bytes), trailing backslash included,
-// becomes the current directory; a missing directory gives 3.
-uint16_t PlatformChangeDir(const ShortStr& path);
+// becomes the current directory; a missing directory gives 3, and so does a
+// path the host refuses as too long.
+uint16_t PlatformChangeDir(const HostStr& path);
 
 // --- Files -------------------------------------------------------------------
 
 // Opens an existing file read-only, by a name taken from the current
 // directory. The empty name is standard input. A directory does not open.
 // With `fileOnly`, only a regular file opens, and nothing waits: a FIFO, a
-// device or a directory gives 5. After a failure `h` is kNoFile.
-uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h);
+// device or a directory gives 5. A name the host refuses as too long gives
+// 3. After a failure `h` is kNoFile.
+uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h);
 // Creates a file with normal attributes; an existing file is cut to length 0.
-// The empty name is standard output. After a failure `h` is kNoFile.
-uint16_t PlatformCreate(const ShortStr& name, FileHandle& h);
+// The empty name is standard output. A name the host refuses as too long
+// gives 3. After a failure `h` is kNoFile.
+uint16_t PlatformCreate(const HostStr& name, FileHandle& h);
 // The bytes from the current position to the end, 0xFFFFFFFF for anything
-// larger; the position does not change. 0 for a stream. On kNoFile: 0 and
-// 103.
+// larger; the position does not change. 0 for a stream, and for a file
+// whose size the host does not know (a file of /proc says 0): such a file is
+// a stream (PlatformIsStream). On kNoFile: 0 and 103.
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size);
 // Whether `h` is a stream with no size of its own (a pipe, a FIFO, a
-// terminal, a character device): it is read until a read delivers nothing.
+// terminal, a character device, a file whose size query says 0): it is read
+// until a read delivers nothing.
 bool PlatformIsStream(FileHandle h);
 // Reads up to `count` bytes into offset 0 of `buf`. A count of 0 makes no
 // call. On kNoFile: 103.
@@ -124,7 +154,7 @@ uint16_t PlatformClose(FileHandle h);
 // directory, links. False when `otherPath` names no existing file. The empty
 // `otherPath` is standard input. An empty `openName` with kStdOut asks
 // whether standard output is that file.
-bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath);
+bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath);
 
 // --- Memory ------------------------------------------------------------------
 
@@ -147,7 +177,9 @@ void PlatformConsoleChar(uint8_t c);
 // 80x25 text mode, the screen cleared, page 0 shown.
 void PlatformSetTextMode();
 // The cursor of `page` moves to the cell at column `col`, row `row`.
-void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page);
+// kScreenRows (from the port) is the number of rows the screen keeps: 25 on
+// a PC; a host without one keeps as many as its longest message needs.
+void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page);
 // The cell under the cursor gets the character and the attribute; the cursor
 // does not move and no byte acts as a control code.
 void PlatformWriteCell(uint8_t ch, uint8_t attr, uint8_t page);

@@ -1,7 +1,7 @@
 // What a run with one argument asks for.
 #pragma once
 
-#include "common/shortstr.h"
+#include "platform/platform.h"
 
 enum class OneArg : uint8_t {
   kSource,   // a source without a destination: the usage error
@@ -12,4 +12,4 @@ enum class OneArg : uint8_t {
 // "/?" asks for help on every build; with `gnuOptions` also "-h" and
 // "--help", and "--version" for the version. Spellings are exact: "-H",
 // "/h" or "--help=x" are sources like any other name.
-OneArg ClassifyOneArg(const ShortStr& arg, bool gnuOptions);
+OneArg ClassifyOneArg(const HostStr& arg, bool gnuOptions);

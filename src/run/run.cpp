@@ -68,17 +68,29 @@ void WriteBanner() {
   EndRun(0);
 }
 
-void SplitArg(uint8_t n, ShortStr& dir, ShortStr& file) {
-  ShortStr arg;
-  ShortStr ext;
+// Argument n as its directory part and its name with the extension. False
+// for an empty argument, which names no file: not even standard input or
+// output, which an argument ending in a directory separator names.
+bool SplitArg(uint8_t n, HostStr& dir, HostStr& file) {
+  static HostStr arg;
+  static HostStr ext;
   PlatformArg(n, arg);
   SplitFileArg(arg, kArgForm, dir, file, ext);
   StrAppend(file, ext);
+  return arg.len != 0;
+}
+
+// An empty argument names no file: the run ends as it does where the file
+// is not found (the source: 103, "File not open"; the destination: 3, as
+// for a directory that does not exist), with the empty name.
+void NamedNothing(HostStr& name, uint16_t code) {
+  StrClear(name);
+  NoteIo(code);
 }
 
 // Where the block loop goes for this directory part: nowhere for an empty
 // one, else the directory that the change just reached, held whole.
-void RecordReached(const ShortStr& dir, DirMark& reached, RunLocation where) {
+void RecordReached(const HostStr& dir, DirMark& reached, RunLocation where) {
   if (dir.len == 0) return;
   IoAbortStep(PlatformMarkDir(reached), where);
 }
@@ -87,12 +99,12 @@ void RecordReached(const ShortStr& dir, DirMark& reached, RunLocation where) {
 // its first byte on. Asked before any byte reaches standard output; the
 // banner still in the buffer is dropped, and the reason goes to the screen.
 void RefuseOutputOntoSource() {
-  ShortStr srcPath;
-  ShortStr srcFile;
-  SplitArg(1, srcPath, srcFile);
+  static HostStr srcPath;
+  static HostStr srcFile;
+  if (!SplitArg(1, srcPath, srcFile)) return;  // no source at all
   StrAppend(srcPath, srcFile);
   if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
-  ShortStr noName;
+  static HostStr noName;
   StrClear(noName);
   if (PlatformSameFile(kStdOut, noName, srcPath)) {
     OutDiscard();
@@ -106,7 +118,7 @@ void SetupRun() {
   uint8_t argCount = PlatformArgCount();
   OneArg asked = OneArg::kSource;
   if (argCount == 1) {
-    ShortStr arg;
+    static HostStr arg;
     PlatformArg(1, arg);
     asked = ClassifyOneArg(arg, kGnuOptions);
   }
@@ -129,24 +141,30 @@ void SetupRun() {
   OutDone();
   IoAbortCheck(kLocNumUseStrLine);
 
-  ShortStr srcFile;
-  SplitArg(1, SrcDir, srcFile);
+  // The names are kept here, not on the stack: on a host that keeps them
+  // whole, each is as large as the longest argument.
+  static HostStr srcFile;
+  bool srcNamed = SplitArg(1, SrcDir, srcFile);
   IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
   RecordReached(SrcDir, SrcDirReached, kLocToSrcDir);
-  OpenForRead(srcFile);
+  if (srcNamed) {
+    OpenForRead(srcFile);
+  } else {
+    NamedNothing(SrcName, kIoFileNotOpen);
+  }
   CheckIo();
   if (OpenedSize > static_cast<uint32_t>(kLargestSource))
     Refuse("File too large ", &SrcName, kStatusTooLarge);
 
-  ShortStr destFile;
-  SplitArg(2, DestDir, destFile);
+  static HostStr destFile;
+  bool destNamed = SplitArg(2, DestDir, destFile);
   if (StrEqual(SrcDir, DestDir) && StrEqual(SrcName, destFile)) {
     Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
   }
   // The same file under another spelling: letter case, another form of the
   // directory, a link. Creating it would cut the open source to nothing.
   if (destFile.len != 0) {
-    ShortStr destPath;
+    static HostStr destPath;
     StrAssign(destPath, DestDir);
     StrAppend(destPath, destFile);
     if (PlatformSameFile(SourceFile, SrcName, destPath)) {
@@ -156,7 +174,11 @@ void SetupRun() {
 
   IoAbortStep(PlatformChangeDir(DestDir), kLocToDestDir);
   RecordReached(DestDir, DestDirReached, kLocToDestDir);
-  OpenForWrite(destFile);
+  if (destNamed) {
+    OpenForWrite(destFile);
+  } else {
+    NamedNothing(DestName, kIoPathNotFound);
+  }
   CheckIo();
 
   if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(203, kLocAllocBuffers);

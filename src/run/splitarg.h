@@ -3,15 +3,16 @@
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "platform/platform.h"
 
 // How a host writes a file argument: the bytes that end a directory part,
-// and the longest directory, name and extension parts kept of one.
+// and the longest directory, name and extension parts kept of one (DOS cuts
+// them to 67, 8 and 4; the other hosts keep them whole).
 struct FileArgForm {
   const char* separators;
-  uint8_t dirLimit;
-  uint8_t nameLimit;
-  uint8_t extLimit;
+  HostLen dirLimit;
+  HostLen nameLimit;
+  HostLen extLimit;
 };
 
 // Directory part: up to and including the last byte of `separators`,
@@ -19,5 +20,5 @@ struct FileArgForm {
 // Name part: from the end of the whole directory part up to the first full
 // stop after it, cut to `nameLimit`. Extension part: from that full stop on,
 // cut to `extLimit`.
-void SplitFileArg(const ShortStr& arg, const FileArgForm& form, ShortStr& dir, ShortStr& name,
-                  ShortStr& ext);
+void SplitFileArg(const HostStr& arg, const FileArgForm& form, HostStr& dir, HostStr& name,
+                  HostStr& ext);

@@ -132,6 +132,10 @@ def expected_after(case, before):
             want[p] = before[c["same_as"]]
         elif "gen" in c:
             want[p] = generate(c["gen"])
+        elif "host_file" in c:
+            # A file of the host itself, read once the run is over.
+            with open(c["host_file"], "rb") as f:
+                want[p] = f.read()
         else:
             raise ValueError("bad after entry for " + p)
     return want

@@ -51,6 +51,8 @@ def make_tree(case, root):
     harness = case.get("harness", {})
     for link, target in harness.get("symlinks", {}).items():
         os.symlink(target, os.path.join(root, link))
+    for link, target in harness.get("hardlinks", {}).items():
+        os.link(os.path.join(root, target), os.path.join(root, link))
     for p, size in harness.get("sparse", {}).items():
         with open(os.path.join(root, p), "wb") as f:
             f.truncate(size)

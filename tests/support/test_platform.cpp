@@ -21,7 +21,8 @@ struct OpenFile {
 std::map<FileHandle, OpenFile> Open;
 FileHandle NextHandle = 5;
 
-std::string Text(const ShortStr& s) {
+template <typename S>
+std::string Text(const S& s) {
   return std::string(reinterpret_cast<const char*>(s.bytes), s.len);
 }
 
@@ -97,12 +98,12 @@ void PlatformStart() {}
 
 uint8_t PlatformArgCount() { return static_cast<uint8_t>(Machine.args.size()); }
 
-void PlatformArg(uint8_t n, ShortStr& out) {
+void PlatformArg(uint8_t n, HostStr& out) {
   StrClear(out);
   if (n >= 1 && n <= Machine.args.size()) StrSetZ(out, Machine.args[n - 1].c_str());
 }
 
-void PlatformGetEnv(const char* name, ShortStr& out) {
+void PlatformGetEnv(const char* name, HostStr& out) {
   StrClear(out);
   auto it = Machine.env.find(name);
   if (it == Machine.env.end()) return;
@@ -137,12 +138,12 @@ uint16_t PlatformReturnToDir(const DirMark& mark) {
   return ChangeTo(Machine.marks.at(static_cast<size_t>(mark.fd)));
 }
 
-uint16_t PlatformChangeDir(const ShortStr& path) {
+uint16_t PlatformChangeDir(const HostStr& path) {
   if (path.len == 0) return 0;
   return ChangeTo(Text(path));
 }
 
-uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
+uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   h = kNoFile;
   if (Machine.files.count(Text(name)) == 0) return 2;
   if (fileOnly && Machine.streams.count(Text(name)) != 0) return 5;
@@ -151,7 +152,7 @@ uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
   return 0;
 }
 
-uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
   h = NextHandle++;
   Machine.files[Text(name)] = "";
   Open[h] = OpenFile{Text(name), 0, true};
@@ -209,7 +210,7 @@ uint16_t PlatformClose(FileHandle h) {
   return 0;
 }
 
-bool PlatformSameFile(FileHandle, const ShortStr&, const ShortStr&) { return false; }
+bool PlatformSameFile(FileHandle, const HostStr&, const HostStr&) { return false; }
 
 bool PlatformAllocBlock(BlockBuf& b) {
   if (Machine.blocksLeft == 0) return false;
@@ -232,7 +233,7 @@ void PlatformSetTextMode() {
   Machine.lastCell = -1;
 }
 
-void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page) {
+void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page) {
   if (page == 0) Machine.cursor = row * 80 + col;
 }
 

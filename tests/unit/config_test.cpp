@@ -21,18 +21,20 @@ namespace {
 constexpr char kDosSeparators[] = ";";
 constexpr char kPosixSeparators[] = ";:";
 
-// --- SplitPath -----------------------------------------------------------------
+// --- PATH entries --------------------------------------------------------------
 
 std::vector<std::string> Split(const std::string& value, const char* separators,
-                               int16_t maxSlots = kPathEntryLimit) {
-  ShortStr slots[kPathEntryLimit + 1];
-  int16_t last = SplitPath(Make(value), separators, slots, maxSlots);
+                               bool quotes = false) {
+  static HostStr v;
+  static HostStr entry;
+  MakeHost(v, value);
   std::vector<std::string> out;
-  for (int16_t i = 0; i <= last; ++i) out.push_back(Text(slots[i]));
+  HostLen pos = 0;
+  while (NextPathEntry(v, separators, quotes, pos, entry)) out.push_back(Text(entry));
   return out;
 }
 
-TEST(SplitPath, EntriesForBothSeparatorSets) {
+TEST(NextPathEntry, EntriesForBothSeparatorSets) {
   using V = std::vector<std::string>;
   struct {
     std::string value;
@@ -58,27 +60,31 @@ TEST(SplitPath, EntriesForBothSeparatorSets) {
   }
 }
 
-TEST(SplitPath, EntriesAfterTheNineteenthAreDropped) {
-  auto entries = [](int n, const char* tail) {
-    std::string v;
-    for (int i = 0; i < n; ++i) v += (i ? ";D" : "D") + std::to_string(i);
-    return v + tail;
+TEST(NextPathEntry, QuotesAsTheWindowsCommandInterpreterReadsThem) {
+  using V = std::vector<std::string>;
+  struct {
+    std::string value;
+    V entries;
+  } cases[] = {
+      {"\"C:\\My Tools\";D:\\BIN", {"C:\\My Tools", "D:\\BIN"}},
+      {"\"C:\\A;B\";D:\\BIN", {"C:\\A;B", "D:\\BIN"}},  // ";" inside the quotes
+      {"C:\\\"Pro\"gram;\"\"", {"C:\\Program", ""}},
+      {"\"C:\\open;D:\\BIN", {"C:\\open;D:\\BIN"}},  // an unclosed quote runs to the end
+      {"\"\";;", {"", ""}},
   };
-  for (int n : {18, 19, 20, 25}) {
-    for (const char* tail : {"", ";", ";;"}) {
-      ShortStr slots[kPathEntryLimit + 1];
-      StrSetZ(slots[kPathEntryLimit], "guard");
-      std::string value = entries(n, tail);
-      int16_t last = SplitPath(Make(value), kDosSeparators, slots, kPathEntryLimit);
-      // ";;" after n entries adds one empty entry.
-      int stored = n + (tail[0] != '\0' && tail[1] != '\0' ? 1 : 0);
-      if (stored > kPathEntryLimit) stored = kPathEntryLimit;
-      EXPECT_EQ(last, stored - 1) << value;
-      EXPECT_EQ(Text(slots[kPathEntryLimit]), "guard") << "the start directory's slot";
-      EXPECT_EQ(Text(slots[0]), "D0");
-      if (n >= kPathEntryLimit) EXPECT_EQ(Text(slots[18]), "D18") << value;
-    }
+  for (const auto& c : cases) {
+    EXPECT_EQ(Split(c.value, kDosSeparators, true), c.entries) << c.value;
   }
+}
+
+TEST(NextPathEntry, EveryEntryOfALongValue) {
+  // No limit to the entries or to the value: 400 entries in about 4000 bytes.
+  std::string value;
+  for (int i = 0; i < 400; ++i) value += (i ? ";D" : "D") + std::to_string(i) + "\\SUB";
+  std::vector<std::string> got = Split(value, kDosSeparators);
+  ASSERT_EQ(got.size(), 400u);
+  EXPECT_EQ(got[0], "D0\\SUB");
+  EXPECT_EQ(got[399], "D399\\SUB");
 }
 
 // --- Label lookup ----------------------------------------------------------------
@@ -177,7 +183,7 @@ TEST(LookupLabel, EdgesOfTheWindow) {
 }
 
 TEST(LookupLabel, MessagesNameTheLabelAsAsked) {
-  ShortStr message;
+  static HostStr message;
   LabelErrorMessage(kNotFound, Make("OldText3"), message);
   EXPECT_EQ(Text(message), "Label OldText3 not found");
   LabelErrorMessage(kEquals, Make("NumUseStr"), message);

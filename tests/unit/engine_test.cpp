@@ -489,8 +489,8 @@ struct EngineRun {
 // open at their start, FileSize (the source's size unless given), buffers.
 EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_t fileSize = -1) {
   Machine.files["IN.TXT"] = source;
-  NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
-  NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
+  NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
+  NoteIo(PlatformCreate(Host("OUT.TXT"), DestFile));
   EXPECT_EQ(TakeIoResult(), 0);
   FileSize = static_cast<int32_t>(fileSize < 0 ? static_cast<int64_t>(source.size()) : fileSize);
   EXPECT_TRUE(PlatformAllocBlock(SourceBuffer));
@@ -585,7 +585,7 @@ TEST_F(EngineTest, BlockOutputLargerThanTheBufferIsWrittenWhole) {
     // lines and output bytes shows.
     Machine.outIsDevice = true;
     Machine.files["IN.TXT"] = c.src;
-    NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
+    NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
     DestFile = kStdOut;
     FileSize = static_cast<int32_t>(c.src.size());
     ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));
@@ -783,8 +783,8 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
     DestDirReached = DirMark{};
     StrSetZ(SrcName, "IN.TXT");
     Machine.files["IN.TXT"] = c.src;
-    NoteIo(PlatformOpenRead(Make("IN.TXT"), false, SourceFile));
-    NoteIo(PlatformCreate(Make("OUT.TXT"), DestFile));
+    NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
+    NoteIo(PlatformCreate(Host("OUT.TXT"), DestFile));
     FileSize =
         static_cast<int32_t>(c.fileSize < 0 ? static_cast<int64_t>(c.src.size()) : c.fileSize);
     ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));

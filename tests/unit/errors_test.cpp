@@ -30,14 +30,15 @@ TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
   } cases[] = {
       {"", 0, "Error: ", 0},
       {"Disk is write-protected", 150, "Error: Disk is write-protected", 150},
-      {std::string(100, 'm'), 300, "Error: " + std::string(79, 'm'), 44},
+      // Cut to the port's cap: 79 on DOS; whole where the screen is a line.
+      {std::string(100, 'm'), 300, "Error: " + std::string(kFatalMessageCap < 100 ? kFatalMessageCap : 100, 'm'), 44},
       {std::string("a\r\n\a\tb\0c", 9), 256, std::string("Error: a\r\n\a\tb\0c", 16), 0},
   };
   for (const auto& c : cases) {
     ResetMachine();
     Machine.cells[500] = 'X';  // shown before the failure
     ErrCode = c.errCode;
-    EXPECT_TRUE(EndsRun([&] { FatalError(Make(c.message)); }));
+    EXPECT_TRUE(EndsRun([&] { FatalError(Host(c.message)); }));
     EXPECT_EQ(ScreenLine(), c.line) << c.message;
     EXPECT_EQ(Machine.cells[500], ' ') << "the mode set clears the screen";
     EXPECT_EQ(Machine.status, c.status) << c.message;
@@ -49,10 +50,13 @@ TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
 TEST_F(ErrorsTest, LongErrorLineRunsOnPastColumn79) {
   ErrCode = 5;
   // Built outside the run: leaving it by the end of the run skips destructors.
-  ShortStr message = Make(std::string(79, 'x') + "tail");
+  static HostStr message;
+  MakeHost(message, std::string(79, 'x') + "tail");
   EXPECT_TRUE(EndsRun([&] { FatalError(message); }));
-  // 86 characters: cells 80..85 are the start of the next row on a PC display.
-  EXPECT_EQ(Machine.lastCell, 85);
+  // "Error: " and the message up to the port's cap (86 characters on DOS):
+  // cells 80 and beyond are the start of the next row on a PC display.
+  size_t shown = 7 + (kFatalMessageCap < 83 ? kFatalMessageCap : 83);
+  EXPECT_EQ(Machine.lastCell, static_cast<int>(shown) - 1);
   EXPECT_EQ(Machine.cells.substr(80, 6), "xxxxxx");
 }
 
@@ -151,8 +155,8 @@ TEST_F(ErrorsTest, ShortWriteOfTheBufferLeaves101) {
 }
 
 TEST_F(ErrorsTest, IoMessagesNameTheFilesAndOnlyTheTableHasRows) {
-  ShortStr src = Make("IN.TXT");
-  ShortStr dest = Make("OUT.TXT");
+  const HostStr& src = Host("IN.TXT");
+  const HostStr& dest = Host("OUT.TXT");
   struct {
     uint16_t code;
     const char* message;  // nullptr: no row
@@ -167,7 +171,7 @@ TEST_F(ErrorsTest, IoMessagesNameTheFilesAndOnlyTheTableHasRows) {
       {200, nullptr},
   };
   for (const auto& c : cases) {
-    ShortStr message;
+    static HostStr message;
     bool has = IoMessage(c.code, src, dest, message);
     EXPECT_EQ(has, c.message != nullptr) << c.code;
     if (has && c.message != nullptr) {

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr FileArgForm kDos = {"\\:", 67, 8, 4};
-constexpr FileArgForm kPosix = {"\\:/", 255, 255, 255};
+constexpr FileArgForm kPosix = {"\\:/", kHostStrCap, kHostStrCap, kHostStrCap};
 
 TEST(SplitFileArg, DividesDirectoryNameAndExtension) {
   const std::string longDir = "C:\\" + std::string(70, 'd') + "\\";
@@ -41,10 +41,13 @@ TEST(SplitFileArg, DividesDirectoryNameAndExtension) {
       {"out/archive.tar.gz", kPosix, "out/", "archive", ".tar.gz"},
       {std::string(200, 'n') + "." + std::string(54, 'e'), kPosix, "", std::string(200, 'n'),
        "." + std::string(54, 'e')},
+      // Whole past 255 bytes: a deep directory and a long name.
+      {std::string(3000, 'd') + "/" + std::string(1000, 'n') + ".txt", kPosix,
+       std::string(3000, 'd') + "/", std::string(1000, 'n'), ".txt"},
   };
   for (const auto& c : cases) {
-    ShortStr dir, name, ext;
-    SplitFileArg(Make(c.arg), c.form, dir, name, ext);
+    static HostStr dir, name, ext;
+    SplitFileArg(Host(c.arg), c.form, dir, name, ext);
     EXPECT_EQ(Text(dir), c.dir) << c.arg;
     EXPECT_EQ(Text(name), c.name) << c.arg;
     EXPECT_EQ(Text(ext), c.ext) << c.arg;

@@ -4,7 +4,6 @@
 
 #include "platform/win/win_errors.h"
 #include "platform/win/win_text.h"
-#include "shortstr_text.h"
 
 #include <string>
 #include <vector>
@@ -73,36 +72,78 @@ TEST(CommandTail, FollowsTheProgramName) {
   for (const auto& c : cases) EXPECT_STREQ(CommandTail(c.line), c.tail) << c.line;
 }
 
-TEST(TailArgs, RunsAboveTheBlankWithNothingQuoting) {
+// Every argument of a tail, as the Windows port takes them.
+template <typename C>
+std::vector<std::basic_string<C>> Args(const C* tail) {
+  std::vector<std::basic_string<C>> out;
+  uint32_t count = CommandArgCount(tail);
+  for (uint32_t n = 1; n <= count + 1; ++n) {
+    C buf[64];
+    size_t len = 99;
+    bool has = CommandArg(tail, n, buf, 64, len);
+    EXPECT_EQ(has, n <= count) << "argument " << n;
+    if (has) out.emplace_back(buf, len < 64 ? len : 64);
+  }
+  return out;
+}
+
+TEST(CommandArg, SplitAsTheMicrosoftCRunTimeDoes) {
   struct {
     const char* tail;
     std::vector<std::string> args;
   } cases[] = {
       {" IN.TXT OUT.TXT 2", {"IN.TXT", "OUT.TXT", "2"}},
       {"\tIN.TXT\t \t  OUT.TXT  ", {"IN.TXT", "OUT.TXT"}},
-      {" \"A B\" C", {"\"A", "B\"", "C"}},
-      {" \x01IN\x1fOUT", {"IN", "OUT"}},
+      {" \"My Letter.txt\" out.txt", {"My Letter.txt", "out.txt"}},
+      {" \"abc\" d e", {"abc", "d", "e"}},
+      {" a\\\\b d\"e f\"g h", {"a\\\\b", "de fg", "h"}},   // backslashes before no quote
+      {" a\\\\\\\"b c d", {"a\\\"b", "c", "d"}},           // 2n+1: n and a literal quote
+      {" a\\\\\\\\\"b c\" d e", {"a\\\\b c", "d", "e"}},   // 2n: n and the quote opens
+      {" a\"b\"\" c d", {"ab\" c d"}},                      // "" inside quotes: one quote
+      {" \"\" x", {"", "x"}},                               // an empty argument counts
+      {" a \"\" b", {"a", "", "b"}},
+      {" \"unclosed tail", {"unclosed tail"}},
+      {" \\ \\\\", {"\\", "\\\\"}},
+      {" C:\\Dir\\ out", {"C:\\Dir\\", "out"}},             // a trailing backslash stays
+      {" \"C:\\Dir\\\\\" out", {"C:\\Dir\\", "out"}},
+      {" \x01IN", {"\x01IN"}},                              // only blanks and tabs separate
       {" \xe9t\xe9.txt \xff", {"\xe9t\xe9.txt", "\xff"}},
       {"   ", {}},
       {"", {}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TailArgCount(c.tail), c.args.size()) << c.tail;
-    for (size_t i = 0; i <= c.args.size(); ++i) {
-      ShortStr out = Make("stale");
-      TailArg(c.tail, static_cast<uint8_t>(i + 1), out);
-      EXPECT_EQ(Text(out), i < c.args.size() ? c.args[i] : "") << c.tail << " #" << i + 1;
-    }
-  }
+  for (const auto& c : cases) EXPECT_EQ(Args(c.tail), c.args) << c.tail;
 }
 
-TEST(TailArgs, AnArgumentLongerThan255BytesKeepsItsFirst255) {
+TEST(CommandArg, WideCharactersAndArgumentsLongerThanTheBuffer) {
+  std::vector<std::u16string> wide = {u"Мой файл.txt", u"out.txt"};
+  EXPECT_EQ(Args(u" \"Мой файл.txt\" out.txt"), wide);
+  // The whole length is given even where the buffer holds less.
   std::string tail = " " + std::string(300, 'a') + " B";
-  ShortStr out;
-  TailArg(tail.c_str(), 1, out);
-  EXPECT_EQ(Text(out), std::string(255, 'a'));
-  TailArg(tail.c_str(), 2, out);
-  EXPECT_EQ(Text(out), "B");
+  char buf[16];
+  size_t len = 0;
+  ASSERT_TRUE(CommandArg(tail.c_str(), 1, buf, sizeof buf, len));
+  EXPECT_EQ(len, 300u);
+  ASSERT_TRUE(CommandArg(tail.c_str(), 2, buf, sizeof buf, len));
+  EXPECT_EQ(std::string(buf, len), "B");
+}
+
+TEST(LongPathForm, DrivePathsAndNetworkPathsReachPastMaxPath) {
+  struct {
+    const char* full;
+    const char* form;
+  } cases[] = {
+      {"C:\\deep\\name.txt", "\\\\?\\C:\\deep\\name.txt"},
+      {"\\\\server\\share\\x", "\\\\?\\UNC\\server\\share\\x"},
+      {"\\\\?\\C:\\x", "\\\\?\\C:\\x"},
+      {"\\\\.\\NUL", "\\\\.\\NUL"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    ASSERT_TRUE(LongPathForm(c.full, out, sizeof out)) << c.full;
+    EXPECT_STREQ(out, c.form);
+  }
+  char small[8];
+  EXPECT_FALSE(LongPathForm("C:\\deep\\name.txt", small, sizeof small));
 }
 
 TEST(EnvEntryIs, NameWithoutLetterCaseUpToTheEqualsSign) {

@@ -11,6 +11,9 @@
 //   tail TEXT        the command line after the program's name; "<<short:NAME>>"
 //                    in it becomes the short 8.3 name of the file NAME of the
 //                    start directory
+//   utf8             the tail is UTF-8: the case is started with the wide
+//                    command line it spells (characters that the ANSI code
+//                    page may lack)
 //   env NAME=VALUE   one entry of the environment block, in this order
 //   hold PATH        the launcher holds the file PATH open, sharing it with
 //                    nobody, while the case runs
@@ -49,6 +52,7 @@ struct Case {
   char hold[MAX_PATH];
   bool closed[3];
   bool closedPipe;
+  bool utf8Tail;
   bool withBreak;
   DWORD breakAfter;
   char reason[512];
@@ -210,8 +214,30 @@ void RunCase() {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   PROCESS_INFORMATION pi;
-  BOOL started = CreateProcessA(Current.exe, commandLine, nullptr, nullptr, TRUE, 0, Current.env,
-                                Current.dir, &si, &pi);
+  BOOL started;
+  if (Current.utf8Tail) {
+    // The program's name and the directory in the ANSI code page, the tail
+    // in UTF-8; the environment block stays ANSI.
+    static wchar_t wideLine[kTextCap + MAX_PATH + 2];
+    static wchar_t wideExe[MAX_PATH];
+    static wchar_t wideDir[MAX_PATH];
+    int n = MultiByteToWideChar(CP_ACP, 0, Current.exe, -1, wideLine, MAX_PATH);
+    MultiByteToWideChar(CP_UTF8, 0, Current.tail, -1, wideLine + (n > 0 ? n - 1 : 0), kTextCap);
+    MultiByteToWideChar(CP_ACP, 0, Current.exe, -1, wideExe, MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, Current.dir, -1, wideDir, MAX_PATH);
+    STARTUPINFOW siw;
+    __builtin_memset(&siw, 0, sizeof siw);
+    siw.cb = sizeof siw;
+    siw.dwFlags = si.dwFlags;
+    siw.hStdInput = si.hStdInput;
+    siw.hStdOutput = si.hStdOutput;
+    siw.hStdError = si.hStdError;
+    started = CreateProcessW(wideExe, wideLine, nullptr, nullptr, TRUE, 0, Current.env, wideDir,
+                             &siw, &pi);
+  } else {
+    started = CreateProcessA(Current.exe, commandLine, nullptr, nullptr, TRUE, 0, Current.env,
+                             Current.dir, &si, &pi);
+  }
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
@@ -289,6 +315,8 @@ void Line(const char* line, size_t n) {
     }
   } else if (Begins(line, n, "close ") && n == 7 && line[6] >= '0' && line[6] <= '2') {
     Current.closed[line[6] - '0'] = true;
+  } else if (Begins(line, n, "utf8")) {
+    Current.utf8Tail = true;
   } else if (Begins(line, n, "closedpipe")) {
     Current.closedPipe = true;
   } else if (Begins(line, n, "hold ")) {

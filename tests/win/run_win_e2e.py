@@ -86,6 +86,8 @@ def list_record(case, tag, case_dir, program):
     if onto:
         lines.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
     win = case.get("win", {})
+    if win.get("utf8_args"):
+        lines.append("utf8")
     if "hold" in win:
         lines.append("hold %s\\%s" % (case_dir, win["hold"].replace("/", "\\")))
     if "stdin_pipe" in win:

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kFileNotOpen = 103;
-constexpr uint16_t kBadDrive = 15;
 // The longest path that a change of directory passes on.
 constexpr uint8_t kDirPathLimit = 127;
 // 65521 bytes, rounded up to whole paragraphs.
@@ -153,11 +151,11 @@ uint16_t PlatformChangeDir(const ShortStr& path) {
   uint8_t len = path.len < kDirPathLimit ? path.len : kDirPathLimit;
   if (len >= 2 && path.bytes[1] == ':') {
     uint8_t letter = static_cast<uint8_t>(path.bytes[0] & ~0x20);
-    if (letter < 'A' || letter > 'Z') return kBadDrive;
+    if (letter < 'A' || letter > 'Z') return kIoBadDrive;
     uint8_t drive = static_cast<uint8_t>(letter - 'A');
     // 0Eh reports nothing: only the current drive afterwards tells.
     DosSelectDrive(drive);
-    if (DosGetDrive() != drive) return kBadDrive;
+    if (DosGetDrive() != drive) return kIoBadDrive;
     if (len == 2) return 0;
   }
   char z[kDirPathLimit + 1];
@@ -200,7 +198,7 @@ uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   uint16_t handle = static_cast<uint16_t>(h);
   // A device (the console, NUL) has no size.
   if (DosIsCharDevice(handle)) return 0;
@@ -220,34 +218,34 @@ bool PlatformIsStream(FileHandle) { return false; }
 
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
   got = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosReadFar(static_cast<uint16_t>(h), buf.seg, 0, count, &got);
 }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   got = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosRead(static_cast<uint16_t>(h), buf, count, &got);
 }
 
 uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
   put = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosWriteFar(static_cast<uint16_t>(h), buf.seg, 0, count, &put);
 }
 
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   put = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosWrite(static_cast<uint16_t>(h), buf, count, &put);
 }
 
 uint16_t PlatformClose(FileHandle h) {
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h < kFirstOwnHandle) return 0;
   return DosClose(static_cast<uint16_t>(h));
 }
@@ -302,6 +300,8 @@ void PlatformConsoleChar(uint8_t c) {
 
 void PlatformSetTextMode() { BiosSetVideoMode(0x03); }
 
-void PlatformSetCursor(uint8_t col, uint8_t row, uint8_t page) { BiosSetCursor(col, row, page); }
+void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page) {
+  BiosSetCursor(col, static_cast<uint8_t>(row), page);
+}
 
 void PlatformWriteCell(uint8_t ch, uint8_t attr, uint8_t page) { BiosWriteCell(ch, attr, page); }

@@ -62,6 +62,14 @@ inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t
       : "memory");
 }
 
+// Names, paths, arguments and environment values: DOS holds none longer
+// than 255 bytes.
+using HostStr = ShortStr;
+// The text screen's rows, and the longest message the fatal error line
+// shows: one row and a little of the next, after "Error: ".
+constexpr uint16_t kScreenRows = 25;
+constexpr uint8_t kFatalMessageCap = 79;
+
 // A directory held whole: its full path with the drive letter, as the
 // current-directory service gives it (at most 3 + 63 bytes). Empty: none.
 struct DirMark {
@@ -77,6 +85,8 @@ constexpr uint8_t kDirPartLimit = 67;
 constexpr uint8_t kNamePartLimit = 8;
 constexpr uint8_t kExtPartLimit = 4;
 constexpr char kPathSeparators[] = ";";
+// DOS takes an entry as it stands, quotes included.
+constexpr bool kPathQuotes = false;
 
 // "/?" alone asks for the usage text; there are no GNU-style options on DOS.
 constexpr bool kGnuOptions = false;

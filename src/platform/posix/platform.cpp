@@ -19,10 +19,13 @@ extern char** environ;
 
 namespace {
 
-// The command line as DOS would see it: all arguments joined by blanks.
-constexpr size_t kTailCap = 4096;
-uint8_t Tail[kTailCap];
-size_t TailLen = 0;
+// The arguments as the host gave them, each one whole.
+int ArgCount = 0;
+char** Args = nullptr;
+
+// A name or path of the system's as the host spells it, NUL-terminated: one
+// at a time, so one buffer serves every call.
+char HostBuf[kHostStrCap + 1];
 
 bool StdOutDevice = false;
 
@@ -36,13 +39,6 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 struct sigaction SavedBreak[sizeof kBreakSignals / sizeof kBreakSignals[0]];
 struct sigaction SavedIgnored[sizeof kIgnoredSignals / sizeof kIgnoredSignals[0]];
 
-constexpr uint16_t kFileNotOpen = 103;
-constexpr uint16_t kBadDrive = 15;
-// DOS passes at most 127 bytes of a path to its change of directory; a host
-// path may be as long as the whole string, or the start directory of a deep
-// tree could not be made current again.
-constexpr size_t kDirPathLimit = kShortStrCap;
-
 void OnInterrupt(int) { BreakSeen = 1; }
 
 // Every service call looks for Ctrl-C first, as DOS does.
@@ -55,25 +51,45 @@ void CheckBreak() {
 }
 
 // A path of the system's, as the host spells it: "\" becomes "/".
-void HostPath(const uint8_t* p, size_t n, char* out) {
-  for (size_t i = 0; i < n; ++i) out[i] = p[i] == '\\' ? '/' : static_cast<char>(p[i]);
-  out[n] = '\0';
+char* HostPath(const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) HostBuf[i] = p[i] == '\\' ? '/' : static_cast<char>(p[i]);
+  HostBuf[n] = '\0';
+  return HostBuf;
 }
 
 bool IsOurDrive(uint8_t letter) { return letter == 'C' || letter == 'c'; }
 
-// A full path as the host spells it; false when it names another drive.
-bool HostFullPath(const ShortStr& path, char* out) {
+// A full path as the host spells it; nullptr when it names another drive.
+char* HostFullPath(const HostStr& path) {
   size_t from = 0;
   if (path.len >= 2 && path.bytes[1] == ':') {
-    if (!IsOurDrive(path.bytes[0])) return false;
+    if (!IsOurDrive(path.bytes[0])) return nullptr;
     from = 2;
   }
-  HostPath(path.bytes + from, path.len - from, out);
-  return true;
+  return HostPath(path.bytes + from, path.len - from);
 }
 
 bool IsOpen(FileHandle h) { return h >= 0; }
+
+// stat of a path in two steps, its directory and then its name, as the run
+// reaches a file (a change of directory, then the name): a path longer than
+// the host takes in one call is found wherever its parts are taken.
+bool StatInSteps(char* path, struct stat& st) {
+  char* slash = strrchr(path, '/');
+  if (slash == nullptr) return stat(path, &st) == 0;
+  int dir;
+  if (slash == path) {
+    dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    *slash = '\0';
+    dir = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    *slash = '/';
+  }
+  if (dir < 0) return false;
+  bool found = fstatat(dir, slash[1] != '\0' ? slash + 1 : ".", &st, 0) == 0;
+  close(dir);
+  return found;
+}
 
 // A standard descriptor that the caller closed is sent to /dev/null, so
 // that no file the run opens becomes standard input, output or error.
@@ -100,12 +116,8 @@ void RestoreSignals() {
 
 int main(int argc, char** argv) {
   FillStandardDescriptors();
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1 && TailLen < kTailCap) Tail[TailLen++] = ' ';
-    for (const char* a = argv[i]; *a != '\0' && TailLen < kTailCap; ++a) {
-      Tail[TailLen++] = static_cast<uint8_t>(*a);
-    }
-  }
+  ArgCount = argc > 0 ? argc - 1 : 0;
+  Args = argv;
   PlatformStart();
   RunQuendral();
 }
@@ -137,35 +149,16 @@ void PlatformExit(uint8_t status) {
 
 // --- Command line and environment ------------------------------------------
 
-uint8_t PlatformArgCount() {
-  uint8_t count = 0;
-  size_t i = 0;
-  while (i < TailLen) {
-    while (i < TailLen && Tail[i] <= ' ') ++i;
-    if (i == TailLen) break;
-    if (count < 255) ++count;
-    while (i < TailLen && Tail[i] > ' ') ++i;
-  }
-  return count;
-}
+// The kernel passes no argument or environment string longer than a
+// HostStr holds, so nothing is ever cut here.
+uint8_t PlatformArgCount() { return static_cast<uint8_t>(ArgCount < 255 ? ArgCount : 255); }
 
-void PlatformArg(uint8_t n, ShortStr& out) {
+void PlatformArg(uint8_t n, HostStr& out) {
   StrClear(out);
-  uint8_t seen = 0;
-  size_t i = 0;
-  while (i < TailLen) {
-    while (i < TailLen && Tail[i] <= ' ') ++i;
-    if (i == TailLen) return;
-    ++seen;
-    while (i < TailLen && Tail[i] > ' ') {
-      if (seen == n) StrAppendByte(out, Tail[i]);
-      ++i;
-    }
-    if (seen == n) return;
-  }
+  if (n >= 1 && n <= ArgCount) StrSetZ(out, Args[n]);
 }
 
-void PlatformGetEnv(const char* name, ShortStr& out) {
+void PlatformGetEnv(const char* name, HostStr& out) {
   StrClear(out);
   size_t n = strlen(name);
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -201,34 +194,31 @@ uint16_t PlatformReturnToDir(const DirMark& mark) {
   return 0;
 }
 
-uint16_t PlatformChangeDir(const ShortStr& path) {
+uint16_t PlatformChangeDir(const HostStr& path) {
   CheckBreak();
   if (path.len == 0) return 0;
-  size_t len = path.len < kDirPathLimit ? path.len : kDirPathLimit;
+  size_t len = path.len;
   size_t from = 0;
   if (len >= 2 && path.bytes[1] == ':') {
     // One drive: selecting it keeps the current directory.
-    if (!IsOurDrive(path.bytes[0])) return kBadDrive;
+    if (!IsOurDrive(path.bytes[0])) return kIoBadDrive;
     if (len == 2) return 0;
     from = 2;
   }
-  char host[kDirPathLimit + 1];
-  HostPath(path.bytes + from, len - from, host);
-  if (chdir(host) != 0) return HostErrorCode(errno, HostOp::Dir);
+  if (chdir(HostPath(path.bytes + from, len - from)) != 0) return HostErrorCode(errno, HostOp::Dir);
   return 0;
 }
 
 // --- Files -------------------------------------------------------------------
 
-uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
+uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (name.len == 0) {
     h = STDIN_FILENO;
     return 0;
   }
-  char host[256];
-  HostPath(name.bytes, name.len, host);
+  const char* host = HostPath(name.bytes, name.len);
   // Without O_NONBLOCK a FIFO's open waits for a writer, as a reader of a
   // pipe source should; a file-only open must never wait.
   int flags = O_RDONLY | O_CLOEXEC | (fileOnly ? O_NONBLOCK : 0);
@@ -247,15 +237,14 @@ uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
   return 0;
 }
 
-uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (name.len == 0) {
     h = STDOUT_FILENO;
     return 0;
   }
-  char host[256];
-  HostPath(name.bytes, name.len, host);
+  const char* host = HostPath(name.bytes, name.len);
   int fd;
   do {
     fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -269,10 +258,12 @@ uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   struct stat st;
   if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::Other);
-  if (!S_ISREG(st.st_mode)) return 0;  // a stream has no size
+  // A stream has no size; neither has a file whose size the host does not
+  // know (a file of /proc says 0), which is read as a stream.
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
   // Standard input may stand anywhere in its file: the rest is the source.
   off_t pos = lseek(h, 0, SEEK_CUR);
   if (pos < 0) pos = 0;
@@ -283,13 +274,13 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
 
 bool PlatformIsStream(FileHandle h) {
   struct stat st;
-  return IsOpen(h) && fstat(h, &st) == 0 && !S_ISREG(st.st_mode);
+  return IsOpen(h) && fstat(h, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size == 0);
 }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();
   got = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   // A pipe delivers in pieces; a file read stops short only at its end.
   while (got < count) {
     ssize_t n = read(h, buf + got, count - got);
@@ -341,7 +332,7 @@ namespace {
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   CheckBreak();
   put = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   ssize_t n = write(h, buf, count);
   if (n == count) {
@@ -357,13 +348,13 @@ uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t
 
 uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h <= STDERR_FILENO) return 0;
   if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::Other);
   return 0;
 }
 
-bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
+bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
   if (!IsOpen(open)) return false;
   struct stat a;
   struct stat b;
@@ -374,8 +365,8 @@ bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr&
   if (otherPath.len == 0) {
     if (fstat(STDIN_FILENO, &b) != 0) return false;
   } else {
-    char host[300];
-    if (!HostFullPath(otherPath, host) || stat(host, &b) != 0) return false;
+    char* host = HostFullPath(otherPath);
+    if (host == nullptr || !StatInSteps(host, b)) return false;
   }
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

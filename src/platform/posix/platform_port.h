@@ -1,7 +1,19 @@
 // The POSIX port's small types and constants (see platform/platform.h).
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "common/shortstr.h"
+
+// Names, paths, arguments and environment values, whole: POSIX passes a
+// program no argument or environment string longer than 131072 bytes, and a
+// message puts less than 256 bytes of its own before a name.
+using HostStr = ByteStr<uint32_t, 131072 + 256>;
+// The fatal error line is a line of standard error: it shows the message
+// whole, so the kept screen has the rows for the longest one.
+constexpr uint32_t kFatalMessageCap = sizeof(HostStr::bytes);
+constexpr uint16_t kScreenRows = static_cast<uint16_t>((7 + kFatalMessageCap) / 80 + 2);
 
 // A block buffer is plain host memory.
 using BlockBuf = uint8_t*;
@@ -21,16 +33,16 @@ struct DirMark {
   int fd = -1;
 };
 
-// Directory separators of a file argument, the longest directory part kept
-// of one, and the separators of PATH entries. A POSIX host writes "/" and
-// ":", and the DOS forms work too.
+// Directory separators of a file argument, and the longest directory, name
+// and extension parts kept of one: all of it, as the host gives it. A POSIX
+// host writes "/" and ":", and the DOS forms work too.
 constexpr char kDirSeparators[] = "\\:/";
-constexpr uint8_t kDirPartLimit = 255;
-// The longest name part and extension part kept of a file argument: a host
-// name is kept whole (its own limit is 255 bytes).
-constexpr uint8_t kNamePartLimit = 255;
-constexpr uint8_t kExtPartLimit = 255;
+constexpr uint32_t kDirPartLimit = sizeof(HostStr::bytes);
+constexpr uint32_t kNamePartLimit = sizeof(HostStr::bytes);
+constexpr uint32_t kExtPartLimit = sizeof(HostStr::bytes);
+// The separators of PATH entries; no entry is written in quotes.
 constexpr char kPathSeparators[] = ";:";
+constexpr bool kPathQuotes = false;
 
 // Besides "/?", the host's users ask for the usage text with -h or --help and
 // for the version with --version (the GNU convention), as the only argument.

@@ -1,7 +1,15 @@
 // DOS services on a Windows console, on the Win32 API alone: the command
-// line and the environment as DOS gives them, drives with a current
-// directory each, files by DOS's rules with names kept whole, Ctrl-C and
-// Ctrl-Break seen at the service calls.
+// line split as every console program's is, the environment, drives with a
+// current directory each, files by DOS's rules with names and paths kept
+// whole, Ctrl-C and Ctrl-Break seen at the service calls.
+//
+// The system works in bytes of the ANSI code page, as a console program's
+// names and report lines are. The port reads the command line and the
+// environment in Windows' wide characters and gives the system their ANSI
+// bytes without a best-fit substitute: a character the code page cannot hold
+// becomes "?", which no Windows name may hold, so such a name is refused by
+// Windows and never becomes another one. Names go back to Windows in wide
+// characters, a path past MAX_PATH in its long form ("\\?\").
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -16,10 +24,6 @@ int _dowildcard = 0;
 
 namespace {
 
-constexpr uint16_t kFileNotOpen = 103;
-constexpr uint16_t kBadDrive = 15;
-constexpr uint16_t kTooManyFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
 
 // A FileHandle is a slot of this table: 0 to 2 the standard handles, the
 // run's own files after them. DOS gives a program 20 handles.
@@ -27,12 +31,18 @@ constexpr int kSlots = 20;
 constexpr int kFirstFileSlot = 3;
 HANDLE Slot[kSlots];
 
-const char* Tail = "";
+const wchar_t* Tail = L"";
 bool StdOutDevice = false;
 UINT SavedErrorMode = 0;
 
-// A path of the system's as Windows takes it, NUL-terminated.
-constexpr DWORD kHostPathCap = 1024;
+// The longest path and command line of Windows, in wide characters with the
+// NUL, and the buffers the port turns names and arguments into: one call at a
+// time uses them.
+constexpr DWORD kWideCap = 32768;
+wchar_t WideBuf[kWideCap];
+wchar_t FullBuf[kWideCap];
+wchar_t LongBuf[kWideCap];
+wchar_t ArgBuf[kWideCap];
 
 // Ctrl-C and Ctrl-Break arrive on a thread of their own. The main thread
 // takes them at its next service call. One that waits in a service call
@@ -83,9 +93,31 @@ BOOL WINAPI OnConsoleCtrl(DWORD event) {
 void EnterHost() { InterlockedExchange(&InHostCall, 1); }
 void LeaveHost() { InterlockedExchange(&InHostCall, 0); }
 
-void HostPath(const ShortStr& s, char* out) {
-  __builtin_memcpy(out, s.bytes, s.len);
-  out[s.len] = '\0';
+// Wide characters as the system's bytes: the ANSI code page without a
+// best-fit substitute (a character it cannot hold becomes "?").
+void ToSystemBytes(const wchar_t* w, size_t n, HostStr& out) {
+  StrClear(out);
+  if (n == 0) return;
+  DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  int got = WideCharToMultiByte(CP_ACP, flags, w, static_cast<int>(n),
+                                reinterpret_cast<char*>(out.bytes), static_cast<int>(kHostStrCap),
+                                nullptr, nullptr);
+  out.len = got > 0 ? static_cast<HostLen>(got) : 0;
+}
+
+// A name or path of the system's as Windows takes it: wide characters,
+// NUL-terminated, and where its full path is MAX_PATH or longer, that full
+// path in its long form, which reaches past MAX_PATH.
+const wchar_t* HostPath(const HostStr& s) {
+  int n = s.len == 0 ? 0
+                     : MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(s.bytes),
+                                           static_cast<int>(s.len), WideBuf, kWideCap - 1);
+  WideBuf[n > 0 ? n : 0] = L'\0';
+  DWORD full = GetFullPathNameW(WideBuf, kWideCap, FullBuf, nullptr);
+  if (full < MAX_PATH || full >= kWideCap || !LongPathForm(FullBuf, LongBuf, kWideCap)) {
+    return WideBuf;
+  }
+  return LongBuf;
 }
 
 bool DriveExists(uint8_t drive) {
@@ -95,14 +127,15 @@ bool DriveExists(uint8_t drive) {
 }
 
 // A name that begins with a drive letter names an existing drive.
-bool DriveOfNameExists(const char* host) {
-  return host[0] == '\0' || host[1] != ':' || DriveExists(static_cast<uint8_t>(host[0]));
+bool DriveOfNameExists(const HostStr& name) {
+  return name.len < 2 || name.bytes[1] != ':' || DriveExists(name.bytes[0]);
 }
 
-DWORD CurrentDir(char* out) {
-  DWORD n = GetCurrentDirectoryA(kHostPathCap, out);
-  if (n == 0 || n >= kHostPathCap) {
-    out[0] = '\0';
+// The current directory, whole; 0 when Windows gives none.
+DWORD CurrentDir(wchar_t* out) {
+  DWORD n = GetCurrentDirectoryW(kWideCap, out);
+  if (n == 0 || n >= kWideCap) {
+    out[0] = L'\0';
     return 0;
   }
   return n;
@@ -111,28 +144,28 @@ DWORD CurrentDir(char* out) {
 // Windows keeps the current directory of each drive but the current one in
 // the hidden "=X:" variables; the port keeps them itself, so that a return
 // to a drive finds its directory as on DOS.
+wchar_t DriveCur[kWideCap];
+wchar_t DriveDir[kWideCap];
+
 void KeepDriveDir() {
-  char cur[kHostPathCap];
-  if (CurrentDir(cur) == 0) return;
-  uint8_t drive = DriveOf(cur);
+  if (CurrentDir(DriveCur) == 0) return;
+  uint8_t drive = DriveOf(DriveCur);
   if (drive == 0) return;
-  char var[4];
+  wchar_t var[4];
   DriveDirVar(drive, var);
-  SetEnvironmentVariableA(var, cur);
+  SetEnvironmentVariableW(var, DriveCur);
 }
 
 uint16_t SelectDrive(uint8_t letter) {
-  if (!DriveExists(letter)) return kBadDrive;
-  char cur[kHostPathCap];
-  CurrentDir(cur);
-  char var[4];
+  if (!DriveExists(letter)) return kIoBadDrive;
+  CurrentDir(DriveCur);
+  wchar_t var[4];
   DriveDirVar(letter, var);
-  if (DriveOf(cur) == static_cast<uint8_t>(var[1])) return 0;
-  char dir[kHostPathCap];
-  DWORD n = GetEnvironmentVariableA(var, dir, kHostPathCap);
-  if (n == 0 || n >= kHostPathCap || !SetCurrentDirectoryA(dir)) {
-    char root[4] = {var[1], ':', '\\', '\0'};
-    if (!SetCurrentDirectoryA(root)) return kBadDrive;
+  if (DriveOf(DriveCur) == static_cast<uint8_t>(var[1])) return 0;
+  DWORD n = GetEnvironmentVariableW(var, DriveDir, kWideCap);
+  if (n == 0 || n >= kWideCap || !SetCurrentDirectoryW(DriveDir)) {
+    wchar_t root[4] = {var[1], L':', L'\\', L'\0'};
+    if (!SetCurrentDirectoryW(root)) return kIoBadDrive;
   }
   KeepDriveDir();
   return 0;
@@ -143,17 +176,16 @@ bool IsOpen(FileHandle h) {
   return h < kFirstFileSlot || Slot[h] != nullptr;
 }
 
-uint16_t OpenSlot(const ShortStr& name, DWORD access, DWORD disposition, WinOp op,
+uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, WinOp op,
                   FileHandle& h) {
   int slot = kFirstFileSlot;
   while (slot < kSlots && Slot[slot] != nullptr) ++slot;
-  if (slot == kSlots) return kTooManyFiles;
-  char host[kShortStrCap + 1];
-  HostPath(name, host);
-  if (!DriveOfNameExists(host)) return kBadDrive;
+  if (slot == kSlots) return kIoTooManyFiles;
+  if (!DriveOfNameExists(name)) return kIoBadDrive;
+  const wchar_t* host = HostPath(name);
   // Others may read and write the file meanwhile, as under DOS without SHARE.
   EnterHost();
-  HANDLE f = CreateFileA(host, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+  HANDLE f = CreateFileW(host, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   LeaveHost();
   if (f == INVALID_HANDLE_VALUE) {
@@ -196,7 +228,7 @@ void PlatformStart() {
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     }
   }
-  Tail = CommandTail(GetCommandLineA());
+  Tail = CommandTail(GetCommandLineW());
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
   // No dialog box for a drive that is not ready: the call fails instead, as
@@ -216,21 +248,30 @@ void PlatformExit(uint8_t status) {
 
 // --- Command line and environment ------------------------------------------
 
-uint8_t PlatformArgCount() { return TailArgCount(Tail); }
+uint8_t PlatformArgCount() {
+  uint32_t n = CommandArgCount(Tail);
+  return static_cast<uint8_t>(n < 255 ? n : 255);
+}
 
-void PlatformArg(uint8_t n, ShortStr& out) { TailArg(Tail, n, out); }
-
-void PlatformGetEnv(const char* name, ShortStr& out) {
+void PlatformArg(uint8_t n, HostStr& out) {
+  size_t len = 0;
   StrClear(out);
-  char* block = GetEnvironmentStringsA();
+  if (!CommandArg(Tail, n, ArgBuf, kWideCap, len)) return;
+  ToSystemBytes(ArgBuf, len < kWideCap ? len : kWideCap, out);
+}
+
+void PlatformGetEnv(const char* name, HostStr& out) {
+  StrClear(out);
+  wchar_t* block = GetEnvironmentStringsW();
   if (block == nullptr) return;
-  for (const char* e = block; *e != '\0'; e += __builtin_strlen(e) + 1) {
+  for (const wchar_t* e = block; *e != L'\0'; e += lstrlenW(e) + 1) {
     if (EnvEntryIs(e, name)) {
-      StrSetZ(out, e + __builtin_strlen(name) + 1);
+      const wchar_t* value = e + __builtin_strlen(name) + 1;
+      ToSystemBytes(value, static_cast<size_t>(lstrlenW(value)), out);
       break;
     }
   }
-  FreeEnvironmentStringsA(block);
+  FreeEnvironmentStringsW(block);
 }
 
 // --- Directories -------------------------------------------------------------
@@ -239,29 +280,29 @@ void PlatformGetEnv(const char* name, ShortStr& out) {
 // drive again.
 uint16_t PlatformMarkDir(DirMark& mark) {
   CheckBreak();
-  mark.path[0] = '\0';
-  char cur[kHostPathCap];
+  mark.path[0] = L'\0';
+  wchar_t* cur = FullBuf;
   DWORD n = CurrentDir(cur);
-  if (n == 0 || n >= kDirMarkCap) return 3;
+  if (n == 0 || n >= kDirMarkCap) return kIoPathNotFound;
   // Removed while the caller stood in it (Windows itself forbids that; a
   // host below Wine does not): no name leads there.
-  DWORD attributes = GetFileAttributesA(cur);
+  DWORD attributes = GetFileAttributesW(cur);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return 3;
+    return kIoPathNotFound;
   }
-  __builtin_memcpy(mark.path, cur, n + 1);
+  __builtin_memcpy(mark.path, cur, (n + 1) * sizeof(wchar_t));
   return 0;
 }
 
 uint16_t PlatformReturnToDir(const DirMark& mark) {
   CheckBreak();
-  if (mark.path[0] == '\0') return 0;
-  if (!SetCurrentDirectoryA(mark.path)) return WinErrorCode(GetLastError(), WinOp::Dir);
+  if (mark.path[0] == L'\0') return 0;
+  if (!SetCurrentDirectoryW(mark.path)) return WinErrorCode(GetLastError(), WinOp::Dir);
   KeepDriveDir();
   return 0;
 }
 
-uint16_t PlatformChangeDir(const ShortStr& path) {
+uint16_t PlatformChangeDir(const HostStr& path) {
   CheckBreak();
   if (path.len == 0) return 0;
   if (path.len >= 2 && path.bytes[1] == ':') {
@@ -269,16 +310,14 @@ uint16_t PlatformChangeDir(const ShortStr& path) {
     if (code != 0) return code;
     if (path.len == 2) return 0;
   }
-  char host[kShortStrCap + 1];
-  HostPath(path, host);
-  if (!SetCurrentDirectoryA(host)) return WinErrorCode(GetLastError(), WinOp::Dir);
+  if (!SetCurrentDirectoryW(HostPath(path))) return WinErrorCode(GetLastError(), WinOp::Dir);
   KeepDriveDir();
   return 0;
 }
 
 // --- Files -------------------------------------------------------------------
 
-uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
+uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (name.len == 0) {
@@ -290,12 +329,12 @@ uint16_t PlatformOpenRead(const ShortStr& name, bool fileOnly, FileHandle& h) {
     CloseHandle(Slot[h]);
     Slot[h] = nullptr;
     h = kNoFile;
-    return kAccessDenied;
+    return kIoAccessDenied;
   }
   return code;
 }
 
-uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (name.len == 0) {
@@ -308,7 +347,7 @@ uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (GetFileType(Slot[h]) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
   LARGE_INTEGER n;
   if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), WinOp::Other);
@@ -329,7 +368,7 @@ bool PlatformIsStream(FileHandle h) { return IsOpen(h) && GetFileType(Slot[h]) =
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();
   got = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   // A pipe delivers in pieces; a file read stops short only at its end.
   while (got < count) {
     DWORD n = 0;
@@ -355,7 +394,7 @@ uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t&
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   CheckBreak();
   put = 0;
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   // A partial write is retried for the rest; a write that cannot go on (no
   // space, nobody reading) leaves the count short, as a full disk does.
   while (put < count) {
@@ -384,7 +423,7 @@ uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t
 
 uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
-  if (!IsOpen(h)) return kFileNotOpen;
+  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h < kFirstFileSlot) return 0;
   HANDLE f = Slot[h];
   Slot[h] = nullptr;
@@ -395,7 +434,7 @@ uint16_t PlatformClose(FileHandle h) {
 // The volume serial number and the file index name one file whatever the
 // path: another letter case, a short 8.3 name, a hard link, a junction or a
 // symbolic link on the way all reach the same pair.
-bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
+bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
   if (!IsOpen(open)) return false;
   // Standard output and the source may share the console or a device; only
   // a file would be overwritten.
@@ -408,10 +447,8 @@ bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr&
   if (otherPath.len == 0) {
     return GetFileInformationByHandle(Slot[0], &b) && SameIdentity(a, b);
   }
-  char host[kShortStrCap + 1];
-  HostPath(otherPath, host);
-  if (!DriveOfNameExists(host)) return false;
-  HANDLE other = CreateFileA(host, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  if (!DriveOfNameExists(otherPath)) return false;
+  HANDLE other = CreateFileW(HostPath(otherPath), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
   bool same = GetFileInformationByHandle(other, &b) && SameIdentity(a, b);

@@ -5,6 +5,16 @@
 
 #include "common/shortstr.h"
 
+// Names, paths, arguments and environment values, whole: Windows passes a
+// program no argument or environment string longer than 32767 characters,
+// which are at most 3 bytes each in the ANSI code page (UTF-8 at most), and
+// a message puts less than 256 bytes of its own before a name.
+using HostStr = ByteStr<uint32_t, 3 * 32768 + 256>;
+// The fatal error line is a line of standard error: it shows the message
+// whole, so the kept screen has the rows for the longest one.
+constexpr uint32_t kFatalMessageCap = sizeof(HostStr::bytes);
+constexpr uint16_t kScreenRows = static_cast<uint16_t>((7 + kFatalMessageCap) / 80 + 2);
+
 // A block buffer is plain process memory.
 using BlockBuf = uint8_t*;
 
@@ -17,24 +27,26 @@ inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t
   __builtin_memcpy(dst + dstOff, src, n);
 }
 
-// A directory held whole: its full path with the drive letter, as Windows
-// gives the current directory (its limit is the path limit of Windows, far
-// beyond a ShortStr). Empty: none.
-constexpr uint16_t kDirMarkCap = 1024;
+// A directory held whole: its full path with the drive letter, in wide
+// characters, as Windows gives the current directory (up to the path limit
+// of Windows). Empty: none.
+constexpr uint16_t kDirMarkCap = 32768;
 struct DirMark {
-  char path[kDirMarkCap] = {};
+  wchar_t path[kDirMarkCap] = {};
 };
 
-// Directory separators of a file argument, the longest directory part kept
-// of one, and the separator of PATH entries. Windows accepts "/" beside "\"
-// and holds paths longer than DOS's 64 characters.
+// Directory separators of a file argument, and the longest directory, name
+// and extension parts kept of one: all of it, as Windows gives it (the 8.3
+// cut is DOS's own). Windows accepts "/" beside "\".
 constexpr char kDirSeparators[] = "\\:/";
-constexpr uint8_t kDirPartLimit = 255;
-// The longest name part and extension part kept of a file argument: Windows
-// holds long names, so they are kept whole (the 8.3 cut is DOS's own).
-constexpr uint8_t kNamePartLimit = 255;
-constexpr uint8_t kExtPartLimit = 255;
+constexpr uint32_t kDirPartLimit = sizeof(HostStr::bytes);
+constexpr uint32_t kNamePartLimit = sizeof(HostStr::bytes);
+constexpr uint32_t kExtPartLimit = sizeof(HostStr::bytes);
+// The separator of Path entries; an entry in double quotes is taken without
+// them, as the command interpreter does (a ";" inside the quotes separates
+// nothing).
 constexpr char kPathSeparators[] = ";";
+constexpr bool kPathQuotes = true;
 
 // "/?" alone asks for the usage text, as Windows' own commands have it; a
 // batch file's "-h" stays a file name, as on DOS.

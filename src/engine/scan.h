@@ -13,6 +13,13 @@
 
 #include "common/shortstr.h"
 
+// The vector ways exist for x86-64 and for 32-bit x86 under Windows, where
+// the processor is asked at run time what it has. The DOS build is 32-bit
+// x86 code too, for a 386 in real mode: it keeps the scan without vectors.
+#if defined(__x86_64__) || (defined(__i386__) && defined(_WIN32))
+#define QUENDRAL_VECTOR_SCAN 1
+#endif
+
 // The highest pair index that is tried: NumUseStr, kept inside the table.
 inline uint8_t TopPair(const ReplaceTable& table) {
   return table.NumUseStr < kPairCount ? table.NumUseStr : kPairCount - 1;
@@ -57,7 +64,8 @@ bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ReplaceTable& tabl
 // over without trying the pairs.
 enum class ScanUnit : uint8_t {
   Plain,  // the generic scan, one position at a time
-  Sse2,   // 16 positions at a time, compared against the leading bytes
+  Sse2,   // 16 positions at a time, compared against the leading bytes (every
+          // x86-64; on 32-bit x86 where the processor has SSE2)
   Avx2,   // 32 positions at a time: the same compares for one or two
           // distinct texts, nibble masks of the first bytes for more
 };
@@ -68,7 +76,7 @@ struct ScanPlan {
   const ReplaceTable* table;
   ScanUnit unit;
   uint8_t leads;  // distinct sets of leading bytes below; 0: nothing can match
-#if defined(__x86_64__)
+#if defined(QUENDRAL_VECTOR_SCAN)
   bool nibbles;   // the nibble masks, not the compares, pick the candidates
   uint8_t reach;  // the farthest byte past a position that the filter loads
   // For the compares, per set: the first byte, the second (anySecond is 0xFF

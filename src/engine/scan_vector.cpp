@@ -18,7 +18,7 @@
 // positions are tried one by one.
 #include "engine/scan.h"
 
-#if defined(__x86_64__)
+#if defined(QUENDRAL_VECTOR_SCAN)
 
 namespace {
 
@@ -81,7 +81,15 @@ bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, u
 
 using Finder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
 
-// The compares for 16 lanes, with the instructions every x86-64 has.
+// The compares for 16 lanes, with the instructions every x86-64 has; a
+// 32-bit build compiles them for SSE2 and calls them only where the
+// processor has it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("sse2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("sse2")
+#endif
 namespace sse2 {
 using V = uint8_t __attribute__((vector_size(16)));
 using M = int8_t __attribute__((vector_size(16)));
@@ -92,6 +100,11 @@ inline uint32_t LaneBits(M m) {
 }
 #include "engine/scan_compare.inc"
 }  // namespace sse2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 // Everything from here to the matching pop is compiled for AVX2, and only
 // called where the processor has it.
@@ -311,6 +324,17 @@ CpuIdRegs CpuId(uint32_t leaf) {
   return r;
 }
 
+// SSE2 instructions: every x86-64 has them; a 32-bit x86 asks (an operating
+// system that runs a 32-bit Windows console program keeps their registers).
+bool CpuHasSse2() {
+#if defined(__x86_64__)
+  return true;
+#else
+  constexpr uint32_t kSse2 = 1u << 26;
+  return (CpuId(1).d & kSse2) != 0;
+#endif
+}
+
 // AVX2 instructions, and an operating system that keeps the 256-bit
 // registers across task switches.
 bool CpuHasAvx2() {
@@ -333,8 +357,9 @@ bool CpuHasAvx2() {
 bool ScanUnitAvailable(ScanUnit unit) {
   switch (unit) {
     case ScanUnit::Plain:
-    case ScanUnit::Sse2:
       return true;
+    case ScanUnit::Sse2:
+      return CpuHasSse2();
     case ScanUnit::Avx2:
       return CpuHasAvx2();
   }

@@ -1,0 +1,115 @@
+// SCANCHK.EXE: the ways of scanning a block that a Windows build picks at
+// run time (SSE2, AVX2 where the processor has them, and the plain scan),
+// each against the generic scan, as the build's own compiler made them: for
+// every block length 0 to 100 and every start position, over the pair sets
+// that exercise the filters. Each block ends at the end of a readable page,
+// before one that may not be read, so a way that reads at or beyond the
+// block faults. Prints one line and ends with 0 when every way agrees.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/scan.h"
+
+namespace {
+
+struct PairText {
+  const char* old;
+  uint8_t len;
+};
+
+struct Case {
+  const char* name;
+  uint8_t numUse;
+  PairText pairs[kPairCount];
+  const char* alphabet;
+  size_t alphabetLen;
+};
+
+const Case kCases[] = {
+    {"one text", 0, {{"ab", 2}}, "abx", 3},
+    {"two texts", 1, {{"ab", 2}, {"ba", 2}}, "abx", 3},
+    {"prefixes sharing their first bytes", 2, {{"a", 1}, {"ab", 2}, {"abc", 3}}, "abc", 3},
+    {"ten texts, equal and empty ones", 9,
+     {{"aa", 2}, {"", 0}, {"ab", 2}, {"aa", 2}, {"b", 1}, {"bab", 3}, {"", 0}, {"ba", 2},
+      {"abba", 4}, {"bb", 2}},
+     "ab", 2},
+    {"NUL and bytes above 127", 2, {{"\0\xff", 2}, {"\xfe", 1}, {"a\0", 2}}, "\0\xff\xfe" "a", 4},
+    {"more first bytes than buckets", 9,
+     {{"ad", 2}, {"bd", 2}, {"cd", 2}, {"dd", 2}, {"ed", 2}, {"fd", 2}, {"gd", 2}, {"hd", 2},
+      {"id", 2}, {"jd", 2}},
+     "abcdefghijd", 11},
+};
+
+ReplaceTable TableOf(const Case& c) {
+  ReplaceTable t;
+  memset(&t, 0, sizeof t);
+  t.NumUseStr = c.numUse;
+  for (int k = 0; k <= c.numUse; ++k) {
+    t.Pairs[k].OldText.len = c.pairs[k].len;
+    memcpy(t.Pairs[k].OldText.bytes, c.pairs[k].old, c.pairs[k].len);
+  }
+  return t;
+}
+
+constexpr ScanUnit kUnits[] = {ScanUnit::Plain, ScanUnit::Sse2, ScanUnit::Avx2};
+
+const char* Name(ScanUnit u) {
+  return u == ScanUnit::Plain ? "plain" : u == ScanUnit::Sse2 ? "sse2" : "avx2";
+}
+
+}  // namespace
+
+int main() {
+  SYSTEM_INFO si;
+  GetSystemInfo(&si);
+  DWORD page = si.dwPageSize;
+  uint8_t* mem = static_cast<uint8_t*>(
+      VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  DWORD old = 0;
+  if (mem == nullptr || !VirtualProtect(mem + page, page, PAGE_NOACCESS, &old)) {
+    printf("scan_check: no guarded page\n");
+    return 2;
+  }
+  uint32_t seed = 7;
+  unsigned long blocks = 0;
+  char ways[32] = "";
+  for (ScanUnit u : kUnits) {
+    if (ScanUnitAvailable(u)) {
+      strcat(ways, " ");
+      strcat(ways, Name(u));
+    }
+  }
+  for (const Case& c : kCases) {
+    ReplaceTable t = TableOf(c);
+    for (uint16_t len = 0; len <= 100; ++len) {
+      uint8_t* p = mem + page - len;
+      for (uint16_t i = 0; i < len; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        p[i] = static_cast<uint8_t>(c.alphabet[(seed >> 16) % c.alphabetLen]);
+      }
+      for (ScanUnit u : kUnits) {
+        if (!ScanUnitAvailable(u)) continue;
+        ScanPlan plan;
+        PrepareScan(t, u, plan);
+        for (uint16_t start = 0; start <= len; ++start) {
+          uint16_t wantPos = start;
+          uint8_t wantPair = 0xEE;
+          bool want = FindNextMatch(p, len, t, wantPos, wantPair);
+          uint16_t pos = start;
+          uint8_t pair = 0xEE;
+          bool got = FindNextMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
+          if (got != want || pos != wantPos || (want && pair != wantPair)) {
+            printf("scan_check: %s scan differs: %s, length %u from %u\n", Name(u), c.name,
+                   len, start);
+            return 1;
+          }
+        }
+      }
+      ++blocks;
+    }
+  }
+  printf("scan_check: %lu blocks, every start, the same results from the ways:%s\n", blocks, ways);
+  return 0;
+}

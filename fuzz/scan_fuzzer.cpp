@@ -46,6 +46,22 @@ struct OffsetView {
   }
 };
 
+// A view that searches itself, as the DOS port's block buffer does with the
+// string instructions; here with plain loops, reading nothing at or beyond
+// the bound it is given.
+struct SearchingView : OffsetView {
+  uint16_t FindByte(uint16_t from, uint16_t to, uint8_t b) const {
+    if (to > len) ref::Fail("FindByte asked past the block");
+    while (from < to && (*this)[from] != b) ++from;
+    return from;
+  }
+  uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set) const {
+    if (to > len) ref::Fail("FindInSet asked past the block");
+    while (from < to && set[(*this)[from]] == 0) ++from;
+    return from;
+  }
+};
+
 // Every occurrence repeated FindNextMatch calls find, and the output they
 // make: the bytes between occurrences and each occurrence's NewText.
 template <typename Bytes, typename Scan>
@@ -175,6 +191,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ScanWith(OffsetView{heap, len}, heap, len, table, table, got, gotOut);
   Compare("generic scan", want, wantOut, got, gotOut);
+  // The plan over block buffers that are not plain memory: passing over the
+  // bytes that begin no text, by a loop or by the buffer's own search.
+  ScanPlan bufferPlan;
+  PrepareScan(table, ScanUnit::Plain, bufferPlan);
+  ScanWith(OffsetView{heap, len}, heap, len, table, bufferPlan, got, gotOut);
+  Compare("block buffer scan", want, wantOut, got, gotOut);
+  ScanWith(SearchingView{{heap, len}}, heap, len, table, bufferPlan, got, gotOut);
+  Compare("searching block buffer scan", want, wantOut, got, gotOut);
   delete[] heap;
 
   CheckEngine(block, table, want, wantOut);

@@ -2,9 +2,10 @@
 // and which pair it is. Pure functions over the block's bytes, without I/O.
 //
 // At every position the pairs in use are tried from NumUseStr down to 0 and
-// the first whose OldText matches wholly inside the block wins. Over plain
-// memory a filter made once per run (ScanPlan) first passes over the
-// positions where no OldText in use can begin; every other position is tried
+// the first whose OldText matches wholly inside the block wins. A filter made
+// once per run (ScanPlan) first passes over the positions where no OldText
+// in use can begin: over plain memory many positions at a time, over a DOS
+// block buffer by the bytes that begin a text. Every other position is tried
 // in full, in the same order.
 #pragma once
 
@@ -76,6 +77,13 @@ struct ScanPlan {
   const ReplaceTable* table;
   ScanUnit unit;
   uint8_t leads;  // distinct sets of leading bytes below; 0: nothing can match
+  // For the scan of a block that is not plain memory (DOS): 1 for each byte
+  // that begins a non-empty OldText in use, and the pairs in use whose text
+  // it begins (bit k for pair k); where one byte begins them all, that byte.
+  uint8_t starts[256];
+  uint16_t startPairs[256];
+  bool oneLead;
+  uint8_t lead;
 #if defined(QUENDRAL_VECTOR_SCAN)
   bool nibbles;   // the nibble masks, not the compares, pick the candidates
   uint8_t reach;  // the farthest byte past a position that the filter loads
@@ -105,12 +113,45 @@ ScanUnit BestScanUnit();
 void PrepareScan(const ReplaceTable& table, ScanPlan& plan);
 void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan);
 
-// The generic scan with the plan's table, for block buffers that are not
-// plain memory.
+// The first position from `p` on, below chunkLen, whose byte begins a
+// non-empty OldText in use; chunkLen when there is none. A block buffer that
+// can search itself (the DOS port's, with the string instructions) is asked
+// to: for the one byte that begins every text, or for any byte of the plan's
+// table.
+template <typename Bytes>
+uint16_t SkipToLead(const Bytes& src, uint16_t p, uint16_t chunkLen, const ScanPlan& plan) {
+  if constexpr (requires { src.FindByte(p, chunkLen, plan.lead); }) {
+    return plan.oneLead ? src.FindByte(p, chunkLen, plan.lead)
+                        : src.FindInSet(p, chunkLen, plan.starts);
+  } else {
+    while (p < chunkLen && plan.starts[src[p]] == 0) ++p;
+    return p;
+  }
+}
+
+// The scan for block buffers that are not plain memory: the positions whose
+// byte begins no text in use are passed over, and at every other one the
+// pairs whose text begins with that byte are tried in full, from the highest
+// index down (no other pair can match there).
 template <typename Bytes>
 bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                    uint8_t& pair) {
-  return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
+  if (plan.leads != 0) {
+    for (uint16_t p = pos; (p = SkipToLead(src, p, chunkLen, plan)) < chunkLen; ++p) {
+      for (uint16_t pairs = plan.startPairs[src[p]]; pairs != 0;) {
+        int k = 31 - __builtin_clz(pairs);
+        const ShortStr& old = plan.table->Pairs[k].OldText;
+        if (static_cast<uint32_t>(p) + old.len <= chunkLen && MatchAt(src, old, p, old.len)) {
+          pos = p;
+          pair = static_cast<uint8_t>(k);
+          return true;
+        }
+        pairs = static_cast<uint16_t>(pairs & ~(1u << k));
+      }
+    }
+  }
+  pos = chunkLen;
+  return false;
 }
 // The same results over plain memory, the way the plan was made for. Reads
 // no byte at or beyond chunkLen.

@@ -18,6 +18,30 @@
 // positions are tried one by one.
 #include "engine/scan.h"
 
+namespace {
+
+// The bytes that begin the non-empty OldTexts in use, for the scan of block
+// buffers that are not plain memory.
+void PrepareStarts(const ReplaceTable& table, ScanPlan& plan) {
+  __builtin_memset(plan.starts, 0, sizeof plan.starts);
+  __builtin_memset(plan.startPairs, 0, sizeof plan.startPairs);
+  uint8_t kinds = 0;
+  for (int16_t k = TopPair(table); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len == 0) continue;
+    uint8_t b = old.bytes[0];
+    if (plan.starts[b] == 0) {
+      plan.starts[b] = 1;
+      plan.lead = b;
+      ++kinds;
+    }
+    plan.startPairs[b] = static_cast<uint16_t>(plan.startPairs[b] | (1u << k));
+  }
+  plan.oneLead = kinds == 1;
+}
+
+}  // namespace
+
 #if defined(QUENDRAL_VECTOR_SCAN)
 
 namespace {
@@ -369,6 +393,7 @@ bool ScanUnitAvailable(ScanUnit unit) {
 void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
   plan.table = &table;
   plan.unit = unit;
+  PrepareStarts(table, plan);
   PrepareCompares(table, plan);
   plan.nibbles = unit == ScanUnit::Avx2 && plan.leads >= kNibblesFrom;
   if (plan.nibbles) PrepareNibbles(table, plan);
@@ -400,6 +425,7 @@ bool ScanUnitAvailable(ScanUnit unit) { return unit == ScanUnit::Plain; }
 void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
   plan.table = &table;
   plan.unit = unit;
+  PrepareStarts(table, plan);
   plan.leads = 0;
   for (int16_t k = TopPair(table); k >= 0; --k) {
     if (table.Pairs[k].OldText.len != 0) ++plan.leads;

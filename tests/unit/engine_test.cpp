@@ -144,6 +144,21 @@ struct OffsetView {
   }
 };
 
+// A view that searches itself, as the DOS port's block buffer does with the
+// string instructions; here with plain loops over the view.
+struct SearchingView : OffsetView {
+  uint16_t FindByte(uint16_t from, uint16_t to, uint8_t b) const {
+    if (to > len) *overrun = true;
+    while (from < to && (*this)[from] != b) ++from;
+    return from;
+  }
+  uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set) const {
+    if (to > len) *overrun = true;
+    while (from < to && set[(*this)[from]] == 0) ++from;
+    return from;
+  }
+};
+
 // A block whose last byte lies just before an inaccessible page, so that any
 // read at or beyond the block's length ends the test binary.
 struct GuardedBlock {
@@ -408,6 +423,26 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
           }
         }
       }
+      // The plan over a block buffer that is not plain memory, with a loop
+      // over the bytes that begin no text and with the buffer's own search
+      // (as the DOS port's searches with the string instructions).
+      ScanPlan plan;
+      PrepareScan(t, ScanUnit::Plain, plan);
+      bool overrun = false;
+      for (int searching = 0; searching < 2; ++searching) {
+        for (uint16_t start = 0; start <= len; ++start) {
+          int wantPos = start;
+          while (wantPos < len && winner[wantPos] < 0) ++wantPos;
+          uint16_t pos = start;
+          uint8_t pair = 0xEE;
+          bool hit = searching ? FindNextMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair)
+                               : FindNextMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
+          ASSERT_EQ(hit, winner[wantPos] >= 0) << c.name << ", block buffer, length " << len;
+          ASSERT_EQ(pos, wantPos) << c.name << ", block buffer, length " << len << " from " << start;
+          if (hit) ASSERT_EQ(pair, winner[wantPos]) << c.name << ", block buffer, length " << len;
+        }
+      }
+      ASSERT_FALSE(overrun) << c.name << ": a read at or beyond the block, length " << len;
     }
   }
 }

@@ -11,47 +11,9 @@
 #include <string.h>
 
 #include "engine/scan.h"
+#include "scan_cases.h"
 
 namespace {
-
-struct PairText {
-  const char* old;
-  uint8_t len;
-};
-
-struct Case {
-  const char* name;
-  uint8_t numUse;
-  PairText pairs[kPairCount];
-  const char* alphabet;
-  size_t alphabetLen;
-};
-
-const Case kCases[] = {
-    {"one text", 0, {{"ab", 2}}, "abx", 3},
-    {"two texts", 1, {{"ab", 2}, {"ba", 2}}, "abx", 3},
-    {"prefixes sharing their first bytes", 2, {{"a", 1}, {"ab", 2}, {"abc", 3}}, "abc", 3},
-    {"ten texts, equal and empty ones", 9,
-     {{"aa", 2}, {"", 0}, {"ab", 2}, {"aa", 2}, {"b", 1}, {"bab", 3}, {"", 0}, {"ba", 2},
-      {"abba", 4}, {"bb", 2}},
-     "ab", 2},
-    {"NUL and bytes above 127", 2, {{"\0\xff", 2}, {"\xfe", 1}, {"a\0", 2}}, "\0\xff\xfe" "a", 4},
-    {"more first bytes than buckets", 9,
-     {{"ad", 2}, {"bd", 2}, {"cd", 2}, {"dd", 2}, {"ed", 2}, {"fd", 2}, {"gd", 2}, {"hd", 2},
-      {"id", 2}, {"jd", 2}},
-     "abcdefghijd", 11},
-};
-
-ReplaceTable TableOf(const Case& c) {
-  ReplaceTable t;
-  memset(&t, 0, sizeof t);
-  t.NumUseStr = c.numUse;
-  for (int k = 0; k <= c.numUse; ++k) {
-    t.Pairs[k].OldText.len = c.pairs[k].len;
-    memcpy(t.Pairs[k].OldText.bytes, c.pairs[k].old, c.pairs[k].len);
-  }
-  return t;
-}
 
 constexpr ScanUnit kUnits[] = {ScanUnit::Plain, ScanUnit::Sse2, ScanUnit::Avx2};
 
@@ -81,8 +43,9 @@ int main() {
       strcat(ways, Name(u));
     }
   }
-  for (const Case& c : kCases) {
-    ReplaceTable t = TableOf(c);
+  for (const ScanCase& c : kScanCases) {
+    ReplaceTable t;
+    ScanCaseTable(c, t);
     for (uint16_t len = 0; len <= 100; ++len) {
       uint8_t* p = mem + page - len;
       for (uint16_t i = 0; i < len; ++i) {

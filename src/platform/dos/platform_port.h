@@ -28,6 +28,46 @@ struct BlockBuf {
         : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off)));
     return v;
   }
+  // The first offset from `from` on, below `to`, that holds `b`; `to` when
+  // none does. REPNE SCASB: on a 386, 8 clocks a byte.
+  uint16_t FindByte(uint16_t from, uint16_t to, uint8_t b) const {
+    if (from >= to) return to;
+    uint32_t di = from;
+    uint32_t cx = static_cast<uint32_t>(to - from);
+    bool found;
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[seg], %%es\n\t"
+        "repne scasb\n\t"
+        "popw %%es"
+        : "+D"(di), "+c"(cx), "=@ccz"(found)
+        : [seg] "r"(seg), "a"(b)
+        : "memory");
+    return found ? static_cast<uint16_t>(di - 1) : to;
+  }
+  // The first offset from `from` on, below `to`, whose byte `set` (256
+  // bytes, in the program's own segment) marks with a value other than 0;
+  // `to` when there is none. LODSB, XLAT, TEST, LOOPZ: on a 386, 23 clocks a
+  // byte.
+  uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set) const {
+    if (from >= to) return to;
+    uint32_t si = from;
+    uint32_t cx = static_cast<uint32_t>(to - from);
+    bool found;
+    asm volatile(
+        "pushw %%ds\n\t"
+        "movw %w[seg], %%ds\n"
+        "1:\n\t"
+        "lodsb\n\t"
+        "xlatb %%es:(%%bx)\n\t"
+        "testb %%al, %%al\n\t"
+        "loopz 1b\n\t"
+        "popw %%ds"
+        : "+S"(si), "+c"(cx), "=@ccnz"(found)
+        : [seg] "r"(seg), "b"(set)
+        : "eax", "memory");
+    return found ? static_cast<uint16_t>(si - 1) : to;
+  }
 };
 
 // Copies n bytes from src+srcOff to dst+dstOff (the ranges do not overlap).

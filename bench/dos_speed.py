@@ -15,7 +15,7 @@ Cases (gendata.py's text; standard output goes to a file):
   one pair, dense       colour every 100 bytes (gendata.py dense)
 
 DOSBox counts a REP string instruction about once whatever its count, so
-the figure is what a DOSBox user waits for; the README gives each inner
+the figure is what a DOSBox user waits for; doc/development.md gives each inner
 loop's clocks per byte on a 386 beside it. Settings: QUENDRAL_DOS_CYCLES
 (default 50000 a millisecond), QUENDRAL_DOS_RUNS (default 3),
 QUENDRAL_DOS_MIB (default 1).

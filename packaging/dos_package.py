@@ -3,12 +3,12 @@
 
   BIN/QUENDRAL.EXE           the DOS executable, alone in the folder that
                              goes on PATH
-  DOC/QUENDRAL/README.TXT    the text manual made from README.md
+  DOC/QUENDRAL/README.TXT    the text manual made from doc/guide.md
   DOC/QUENDRAL/EXAMPLES/...  the files of examples/ under their DOS names
                              (Quendral.InI as QUENDRAL.INI), text in CR LF
   APPINFO/QUENDRAL.LSM       the package description (LSM)
 
-  dos_package.py --exe EXE --readme README.md --examples DIR
+  dos_package.py --exe EXE --guide doc/guide.md --examples DIR
                  --version V --date YYYY-MM-DD --zip ZIP_PROGRAM --out ZIP
 
 The sample configuration stays out of BIN: a QUENDRAL.INI in a directory on
@@ -32,7 +32,7 @@ import time
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import readme_convert  # noqa: E402
+import manual  # noqa: E402
 
 EXAMPLES_DIR = "DOC/QUENDRAL/EXAMPLES/"
 # Example files whose lines must end in CR LF, by extension (any case).
@@ -123,7 +123,7 @@ def start(package=None):
     made now: it says why and removes a package left from an earlier build.
     `package` names it in what is said (by default the name of --out)."""
     ap = argparse.ArgumentParser()
-    for option in ("exe", "readme", "examples", "version", "date", "zip", "out"):
+    for option in ("exe", "guide", "examples", "version", "date", "zip", "out"):
         ap.add_argument("--" + option, required=True)
     args = ap.parse_args()
     missing = None
@@ -131,6 +131,8 @@ def start(package=None):
         missing = "%s has not been built" % args.exe
     elif not args.zip or args.zip.endswith("-NOTFOUND"):
         missing = "the program zip is not installed"
+    elif shutil.which("pandoc") is None:
+        missing = "pandoc, which makes its manual, is not installed"
     if missing:
         if os.path.exists(args.out):
             os.remove(args.out)
@@ -144,14 +146,13 @@ def main():
     if args is None:
         return 0
 
-    with open(args.readme, encoding="utf-8") as f:
-        manual = readme_convert.make_dostext(f.read(), args.version).encode("ascii")
+    text = manual.make_text(args.guide, "dos", args.version)
     with open(args.exe, "rb") as f:
         exe = f.read()
     contents = {
         "APPINFO/QUENDRAL.LSM": lsm(args.version, args.date),
         "BIN/QUENDRAL.EXE": exe,
-        "DOC/QUENDRAL/README.TXT": manual,
+        "DOC/QUENDRAL/README.TXT": text,
     }
     contents.update(examples(args.examples))
     # The archive lists its members in this order.

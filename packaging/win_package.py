@@ -3,7 +3,7 @@
 build:
 
   QUENDRAL.EXE          the Windows console executable
-  README.TXT            the text manual made from README.md, CR LF line ends
+  README.TXT            the text manual made from doc/guide.md, CR LF line ends
   DOC/EXAMPLES/...      the files of examples/ under their own names (the
                         sample configuration Quendral.InI among them), text
                         in CR LF
@@ -11,7 +11,7 @@ build:
 The sample is not beside the EXE: a Quendral.InI in the folder of the EXE,
 when that folder is on PATH, would apply to every run.
 
-  win_package.py --exe EXE --readme README.md --examples DIR
+  win_package.py --exe EXE --guide doc/guide.md --examples DIR
                  --version V --date YYYY-MM-DD --zip ZIP_PROGRAM --out ZIP
 
 While the executable has not been built, or zip is missing, it says why,
@@ -27,7 +27,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dos_package  # noqa: E402
-import readme_convert  # noqa: E402
+import manual  # noqa: E402
 
 EXAMPLES_DIR = "DOC/EXAMPLES/"
 
@@ -38,11 +38,10 @@ def main():
         return 0
     name = os.path.basename(args.out)
 
-    with open(args.readme, encoding="utf-8") as f:
-        manual = readme_convert.make_text(f.read(), args.version, "win").encode("ascii")
+    text = manual.make_text(args.guide, "win", args.version)
     with open(args.exe, "rb") as f:
         exe = f.read()
-    contents = {"QUENDRAL.EXE": exe, "README.TXT": manual}
+    contents = {"QUENDRAL.EXE": exe, "README.TXT": text}
     contents.update(dos_package.examples(args.examples, EXAMPLES_DIR, lambda n: n))
     dos_package.write_zip(contents, sorted(contents), args.date, args.zip, args.out)
     print("%s: %s" % (name, args.out))

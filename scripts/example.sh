@@ -1,12 +1,13 @@
 #!/bin/sh
-# Sets up, builds and runs QUENDRAL on the bundled example. One line per
-# step; the output of the package manager and the build is in
-# build-logs/example.log, shown only when a step fails.
+# Sets up, builds and runs QUENDRAL on the bundled example: only what the
+# Linux program needs is installed and built. One line per step; the output
+# of the package manager and the build is in build-logs/example.log, shown
+# only when a step fails.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/steps.sh
-scripts/setup.sh
-step "build: configuring build/" cmake -S . -B build
+scripts/setup.sh --native
+step "build: configuring build/" cmake -S . -B build -DQUENDRAL_TESTS=OFF
 step "build: compiling build/quendral" cmake --build build -j"$(nproc)" --target quendral
 echo "run: quendral LETTER.TXT ../build/LETTER.OUT in examples/ (pairs from examples/Quendral.InI)"
 cd examples

@@ -11,12 +11,32 @@ have() { command -v "$1" >/dev/null 2>&1; }
 pkg() { dpkg -s "$1" >/dev/null 2>&1 || need="$need $1"; }
 # The machine may be shared: wait for another install to finish.
 apt_get() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+# --native: only what the Linux program needs (a compiler, cmake, make and
+# python3 for the build's scripts), for scripts/example.sh.
+native=""
+if [ "${1:-}" = "--native" ]; then
+  native=yes
+  shift
+fi
 pkg cmake
 pkg g++
 pkg make
 pkg binutils
-pkg libgtest-dev
 pkg python3
+if [ -n "$native" ]; then
+  if [ -z "$need" ]; then
+    echo "setup: the Debian packages needed are installed"
+    exit 0
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  step "setup: updating the package lists" apt_get update
+  # shellcheck disable=SC2086
+  step "setup: installing$need" apt_get install -y --no-install-recommends $need
+  exit 0
+fi
+pkg libgtest-dev
+pkg pandoc
+pkg groff-base
 pkg util-linux
 pkg mount
 pkg dosbox

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Sets up, builds from nothing and runs every test suite: the release build's
-# tests, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then every fuzz target for a bounded time
-# (FUZZ_SECONDS, default 60; see the README's "Fuzzing" section and
-# fuzz/run.sh). One line per step; the output of the package manager, the
+# tests (every program, manual and package built, or the configuration
+# fails), a second build compared byte for byte with the first, the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then
+# every fuzz target for a bounded time (FUZZ_SECONDS, default 60; see
+# doc/development.md and fuzz/run.sh). One line per step; the output of the package manager, the
 # builds and the suites is in build-logs/test.log, and a suite's own output
 # is shown when it fails. Ends with a summary of every suite that ran, its
 # tests passed and failed, and a last line "N passed, N failed"; the status
@@ -74,11 +75,35 @@ fuzz_suite() {
   record "fuzz targets" "$passed" "$failed" "$note"
 }
 
+# repro_suite: a second build of the tree elsewhere, compared file by file
+# with build/ (scripts/reproducible.sh).
+repro_suite() {
+  echo "test: a second build, compared with the first"
+  rc=0
+  quietly scripts/reproducible.sh build || rc=$?
+  same=$(grep -c '^same: ' "$STEP_OUT" || true)
+  different=$(grep -c '^DIFFERENT: ' "$STEP_OUT" || true)
+  note=""
+  if [ "$rc" -ne 0 ] && [ "$different" -eq 0 ]; then different=1; note="; scripts/reproducible.sh: status $rc"; fi
+  if [ "$different" -ne 0 ]; then
+    echo "--- the second build differs:"
+    cat "$STEP_OUT"
+  fi
+  record "reproducible build" "$same" "$different" "$note"
+}
+
 scripts/setup.sh
 rm -rf build build-asan build-fuzz
-step "build: configuring the release build in build/" cmake -S . -B build
+# Both builds of the release take their dates from the last commit, so that
+# they can be compared byte for byte.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)
+export SOURCE_DATE_EPOCH
+# Every program, manual and package must be built: nothing is skipped here.
+step "build: configuring the release build in build/" \
+  cmake -S . -B build -DQUENDRAL_REQUIRE_ALL=ON
 step "build: compiling the release build" cmake --build build -j"$jobs"
 ctest_suite "ctest release" build
+repro_suite
 step "build: configuring the sanitizer build in build-asan/" \
   cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 step "build: compiling the sanitizer build" cmake --build build-asan -j"$jobs"

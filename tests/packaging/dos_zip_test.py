@@ -52,11 +52,13 @@ def check_manual(data):
         check(len(line) <= 80, "README.TXT line %d has %d columns" % (n, len(line)))
         check(all(32 <= b < 127 for b in line), "README.TXT line %d holds a control byte" % n)
     text = b"\n".join(lines).decode("ascii")
-    for heading in ("COMMAND LINE", "EXIT STATUSES", "RUNTIME ERROR LOCATIONS"):
+    for heading in ("Common mistakes", "Recipes", "Command line", "Exit statuses",
+                    "Runtime error locations", "On DOS"):
         check(re.search(r"^%s$" % heading, text, re.M), "README.TXT lacks the section " + heading)
-    # Linux matters and the source tree's layout are left out.
-    check("DOS NOTIONS ON LINUX" not in text and "src/" not in text,
-          "README.TXT holds the native build's sections")
+    for heading in ("On Linux", "On Windows"):
+        check(not re.search(r"^%s$" % heading, text, re.M),
+              "README.TXT holds the section %s of another build" % heading)
+    check("src/" not in text, "README.TXT holds the source tree's layout")
 
 
 def main():

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """cmake --install into a temporary DESTDIR: the files land where they
 belong, no Quendral.InI lands where PATH may lead, the manual page renders
-without warnings and carries the README's tables, and the installed quendral
-runs the bundled example copied from the installed documentation."""
+without warnings and carries the user guide's Linux part with its tables,
+and the installed quendral runs the bundled example copied from the
+installed documentation."""
 
 import argparse
 import os
@@ -15,8 +16,7 @@ import tempfile
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "packaging")]
-import readme_convert  # noqa: E402
+sys.path[:0] = [HERE]
 from sample import check, check_search_unchanged, configs_on_path, run_example, run_main  # noqa: E402
 
 PREFIX = "/opt/quendral"
@@ -31,11 +31,13 @@ def render_man(page):
     return run.stdout.decode("ascii", "replace"), run.stderr.decode()
 
 
-def first_cells(readme, title):
-    """The first column of the table under "## title" of the README."""
-    blocks = readme_convert.find_section(readme_convert.parse(readme), title)
-    table = next(b[1] for b in blocks if b[0] == "table")
-    return [readme_convert.plain(row[0]) for row in table[1:]]
+def first_cells(guide, title):
+    """The first column of the table under the heading `title` of the guide,
+    as it reads (code spans and escapes taken out)."""
+    m = re.search(r"^#+ %s\n(.*?)(?=^#)" % re.escape(title), guide, re.S | re.M)
+    check(m is not None, "the guide has no section %s" % title)
+    rows = [line for line in m.group(1).split("\n") if line.startswith("| ")][2:]
+    return [re.sub(r"\\(.)", r"\1", row.split(" | ")[0][2:].replace("`", "")) for row in rows]
 
 
 def section(text, name):
@@ -59,7 +61,7 @@ def main():
             installed += [os.path.relpath(os.path.join(top, f), root) for f in files]
         examples = sorted(os.listdir(os.path.join(args.source, "examples")))
         expected = sorted(["bin/quendral", "share/doc/quendral/README.md",
-                           "share/man/man1/quendral.1"] +
+                           "share/doc/quendral/guide.md", "share/man/man1/quendral.1"] +
                           ["share/doc/quendral/examples/" + name for name in examples])
         check(sorted(installed) == expected, "installed %s, expected %s" % (sorted(installed),
                                                                             expected))
@@ -67,36 +69,34 @@ def main():
               "%s" % configs_on_path(installed))
         exe = os.path.join(root, "bin/quendral")
         check(os.access(exe, os.X_OK), "bin/quendral is not executable")
-        for name in ["README.md"] + ["examples/" + name for name in examples]:
+        for name, source in ([("README.md", "README.md"), ("guide.md", "doc/guide.md")] +
+                             [("examples/" + name, "examples/" + name) for name in examples]):
             with open(os.path.join(root, "share/doc/quendral", name), "rb") as a, \
-                 open(os.path.join(args.source, name), "rb") as b:
-                check(a.read() == b.read(), "share/doc/quendral/%s differs from %s" % (name, name))
+                 open(os.path.join(args.source, source), "rb") as b:
+                check(a.read() == b.read(), "share/doc/quendral/%s differs from %s" % (name, source))
 
         text, warnings = render_man(os.path.join(root, "share/man/man1/quendral.1"))
         check(not warnings, "groff warns about the manual page:\n" + warnings)
-        with open(os.path.join(args.source, "README.md"), encoding="utf-8") as f:
-            readme = f.read()
-        # The page opens with the README's sections for users, each with its
-        # subsections, and ends with SEE ALSO.
-        sections = readme_convert.parse(readme)
-        for title in ("Quick start", "Common mistakes", "Recipes", "Limitations"):
-            rendered = section(text, title.upper())
-            inside = False
-            for level, name, _ in sections:
-                if level == 2:
-                    inside = name == title
-                elif level == 3 and inside:
-                    check(re.search(r"^   %s$" % re.escape(name), rendered, re.M),
-                          "the manual's %s lacks the subsection %r" % (title.upper(), name))
-        check(re.search(r"^SEE ALSO\n", text, re.M), "the manual page has no SEE ALSO")
-        check(text.index("QUICK START") < text.index("ARGUMENTS"),
-              "the manual page does not open with the quick start")
-        for man_section, readme_section in (("EXIT STATUS", "Exit statuses"),
-                                            ("RUNTIME ERROR LOCATIONS", "Runtime error locations")):
-            rendered = section(text, man_section)
-            for cell in first_cells(readme, readme_section):
-                check(re.search(r"^\s+%s\s" % re.escape(cell), rendered, re.M),
-                      "the manual's %s lacks the row %r of the README" % (man_section, cell))
+        with open(os.path.join(args.source, "doc", "guide.md"), encoding="utf-8") as f:
+            guide = f.read()
+        # The page's own head, then the guide's sections, the Linux notes last.
+        order = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMON MISTAKES", "RECIPES",
+                 "LIMITATIONS", "REFERENCE", "ON LINUX"]
+        at = [text.find("\n%s\n" % name) for name in order]
+        check(all(a >= 0 for a in at) and at == sorted(at),
+              "the manual page's sections are not %s" % ", ".join(order))
+        check("ON DOS" not in text and "ON WINDOWS" not in text,
+              "the manual page holds another build's notes")
+        description = section(text, "DESCRIPTION")
+        check(all(b in description for b in ("quendral", "QUENDRAL.EXE", "DOS", "Windows")),
+              "the DESCRIPTION does not name the three builds")
+        options = section(text, "OPTIONS")
+        for option in ("-h", "--help", "/?", "--version"):
+            check(option in options, "OPTIONS lacks %s" % option)
+        for cell in first_cells(guide, "Exit statuses") + first_cells(guide,
+                                                                      "Runtime error locations"):
+            check(re.search(r"^\s+%s\s" % re.escape(cell.split(" ")[0]), text, re.M),
+                  "the manual page lacks the row %r of the guide" % cell)
 
         check_search_unchanged(exe, os.path.join(root, "bin"))
         run_example(exe, os.path.join(root, "share/doc/quendral/examples"))

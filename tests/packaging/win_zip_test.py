@@ -68,10 +68,10 @@ def check_manual(data):
     for n, line in enumerate(lines, 1):
         check(len(line) <= 80, "README.TXT line %d has %d columns" % (n, len(line)))
     text = b"\n".join(lines).decode("ascii")
-    for heading in ("COMMAND LINE", "EXIT STATUSES", "RUNTIME ERROR LOCATIONS",
-                    "THE WINDOWS BUILD", "On Windows"):
+    for heading in ("Common mistakes", "Recipes", "Command line", "Exit statuses",
+                    "Runtime error locations", "On Windows"):
         check(re.search(r"^%s$" % heading, text, re.M), "README.TXT lacks the section " + heading)
-    for heading in ("THE DOS BUILD", "THE NATIVE BUILD: DOS NOTIONS ON LINUX", "On DOS"):
+    for heading in ("On Linux", "On DOS"):
         check(not re.search(r"^%s$" % heading, text, re.M),
               "README.TXT holds the section %s of another build" % heading)
     check("DOC\\EXAMPLES" in text, "README.TXT does not say where the package keeps the sample")

@@ -50,6 +50,8 @@ USER_SECTIONS = ("Quick start", "Common mistakes", "Recipes", "Limitations")
 SKIP = 77
 TIMEOUT = 60
 
+# The stem of the folders of a document's Windows transcripts.
+FOLDER_STEM = "README"
 MARK = re.compile(r"^<!-- check: (sh|dos|win|file)(?: (continue))?(?: (\S+))? -->$")
 DOS_PROMPT = re.compile(r"^[A-Z]:\\[^>]*> ?(.*)$")
 # Between commands of a shell transcript: the status of the command before.
@@ -262,7 +264,9 @@ def run_win(runs, exe, prefix, drive_dir):
     import wine_env  # noqa: E402
     faults = []
     for i, run in enumerate(runs, 1):
-        name = "README%d" % i
+        # Each document in folders of its own: the README and the guide may
+        # be checked at the same time.
+        name = "%s%d" % (FOLDER_STEM, i)
         folder = os.path.join(drive_dir, name)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(os.path.join(folder, "_OUT"))
@@ -329,6 +333,8 @@ def main():
     ap.add_argument("--wine-drive")
     args = ap.parse_args()
 
+    global FOLDER_STEM
+    FOLDER_STEM = re.sub(r"[^A-Z]", "", os.path.basename(args.readme).upper())[:6]
     blocks, unmarked = read_blocks(args.readme)
     faults = ["README line %d: a code block for users that no test runs" % n for n in unmarked]
     if args.exe:
@@ -350,11 +356,13 @@ def main():
             sys.exit(SKIP)
         faults += run_dos(runs, args.dos_exe, args.dosbox)
     if not runs:
-        faults.append("the README holds no %s transcript" % kind)
+        faults.append("%s holds no %s transcript" % (os.path.basename(args.readme), kind))
     count = sum(len(r) for r in runs)
+    # Faults name the file as "README"; the guide is checked the same way.
+    name = os.path.basename(args.readme)
     for f in faults:
-        print("FAILED: " + f)
-    print("README %s transcripts: %d, %s" % (kind, count, "FAILED" if faults else "all as shown"))
+        print("FAILED: " + f.replace("README line", name + " line", 1))
+    print("%s %s transcripts: %d, %s" % (name, kind, count, "FAILED" if faults else "all as shown"))
     sys.exit(1 if faults else 0)
 
 

@@ -14,10 +14,22 @@ endif()
 
 find_program(QUENDRAL_MINGW64_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
 find_program(QUENDRAL_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
-if(NOT QUENDRAL_MINGW64_CXX OR NOT QUENDRAL_MINGW32_CXX)
-  message(FATAL_ERROR "the mingw-w64 cross compilers are missing: run scripts/setup.sh "
-                      "(it installs g++-mingw-w64-x86-64 and g++-mingw-w64-i686)")
-endif()
+# A machine without a cross compiler builds the other programs: one line
+# names each program skipped, and why.
+set(QUENDRAL_WIN_WIDTHS)
+foreach(bits 64 32)
+  if(QUENDRAL_MINGW${bits}_CXX)
+    list(APPEND QUENDRAL_WIN_WIDTHS ${bits})
+  else()
+    set(package g++-mingw-w64-x86-64)
+    if(bits EQUAL 32)
+      set(package g++-mingw-w64-i686)
+    endif()
+    message(STATUS "build/win${bits}/QUENDRAL.EXE skipped: its cross compiler is missing "
+                   "(Debian package ${package}; scripts/setup.sh installs it)")
+    quendral_require_all("build/win${bits}/QUENDRAL.EXE")
+  endif()
+endforeach()
 
 set(QUENDRAL_WIN_PORT ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB_RECURSE QUENDRAL_WIN_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h
@@ -39,14 +51,14 @@ function(quendral_win_executable target compiler dir file)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dir}
     COMMAND ${compiler} -std=gnu++20 -O2 -fno-exceptions -fno-rtti -fno-threadsafe-statics
             -Wall -Wextra -Wshadow -Werror -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0601
-            ${includes} ${arg_SOURCES} -static -s -o ${out}
+            ${includes} ${arg_SOURCES} -static -s -Wl,--no-insert-timestamp -o ${out}
     DEPENDS ${arg_SOURCES} ${QUENDRAL_WIN_HEADERS}
     COMMENT "Building ${dir}/${file}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${out})
 endfunction()
 
-foreach(bits 64 32)
+foreach(bits IN LISTS QUENDRAL_WIN_WIDTHS)
   quendral_win_executable(quendral_win${bits} ${QUENDRAL_MINGW${bits}_CXX} win${bits} QUENDRAL.EXE
     SOURCES ${CORE_SOURCES} ${QUENDRAL_WIN_SOURCES}
     INCLUDES ${CMAKE_SOURCE_DIR}/src ${QUENDRAL_WIN_PORT})

@@ -1,0 +1,126 @@
+-- The manual of one platform from the user guide (doc/guide.md, read as
+-- GitHub Markdown): pandoc -f gfm --lua-filter manual.lua -M platform=P.
+--
+--  * Blocks between "<!-- only: P ... -->" and "<!-- end -->" stay only in
+--    the manuals of the platforms named (linux, dos, win; "guide" is the
+--    guide as it is read on its own, which has no manual); the others go.
+--  * Every other HTML comment (the checks of the transcripts) goes.
+--  * A link to a section of the guide becomes its text. A link to a section
+--    that this manual does not have stops the build: the manual would refer
+--    to something it lacks.
+--  * The level-1 heading (the guide's title) goes; the manual has its own.
+--  * With -M promote=1 (the manual page) every heading moves up a level,
+--    so that the guide's sections are the page's, and those are in capitals.
+--  * Every table gets column widths in proportion to its longest cells, so
+--    that a writer of a fixed width (plain text, roff) wraps its cells.
+
+local platform
+
+local function comment(block)
+  if block.t ~= "RawBlock" or block.format ~= "html" then return nil end
+  return block.text:match("^%s*<!%-%-%s*(.-)%s*%-%->%s*$")
+end
+
+local function keep_platform(blocks)
+  local out = pandoc.List()
+  local skipping = false
+  for _, b in ipairs(blocks) do
+    local c = comment(b)
+    if c then
+      local only = c:match("^only:%s*(.-)$")
+      if only then
+        if skipping then error("manual.lua: \"only\" inside \"only\"") end
+        skipping = true
+        for name in only:gmatch("%S+") do
+          if name == platform then skipping = false end
+        end
+      elseif c == "end" then
+        skipping = false
+      end
+      -- every comment goes
+    elseif not skipping then
+      out:insert(b)
+    end
+  end
+  return out
+end
+
+function Pandoc(doc)
+  platform = pandoc.utils.stringify(doc.meta.platform or "")
+  if platform == "" then error("manual.lua: no platform (-M platform=linux, dos or win)") end
+  local promote = pandoc.utils.stringify(doc.meta.promote or "") ~= ""
+  local kept = keep_platform(doc.blocks)
+  local blocks = pandoc.List()
+  for _, b in ipairs(kept) do
+    if not (b.t == "Header" and b.level == 1) then
+      blocks:insert(b)
+    end
+  end
+  local sections = {}
+  for _, b in ipairs(blocks) do
+    if b.t == "Header" then sections[b.identifier] = true end
+  end
+  local missing = {}
+  blocks = pandoc.walk_block(pandoc.Div(blocks), {
+    Header = function(h)
+      if not promote then return nil end
+      h.level = h.level - 1
+      if h.level == 1 then
+        h.content = pandoc.walk_inline(pandoc.Span(h.content), {
+          Str = function(str) return pandoc.Str(pandoc.text.upper(str.text)) end,
+          Code = function(code) return pandoc.Str(pandoc.text.upper(code.text)) end,
+        }).content
+      end
+      return h
+    end,
+    Table = function(t)
+      local longest = {}
+      local word = {}  -- the longest word of each column, which cannot wrap
+      local function measure(row)
+        for i, cell in ipairs(row.cells) do
+          local text = pandoc.utils.stringify(cell.contents)
+          if #text > (longest[i] or 0) then longest[i] = #text end
+          for w in text:gmatch("%S+") do
+            if #w > (word[i] or 0) then word[i] = #w end
+          end
+        end
+      end
+      for _, row in ipairs(t.head.rows) do measure(row) end
+      for _, body in ipairs(t.bodies) do
+        for _, row in ipairs(body.body) do measure(row) end
+      end
+      local total = 0
+      for i = 1, #t.colspecs do
+        longest[i] = math.max(math.min(longest[i] or 1, 60), 8, (word[i] or 0) + 3)
+        total = total + longest[i]
+      end
+      -- Code in a cell may be broken between its words, as the cell wraps.
+      t = pandoc.walk_block(t, {
+        Code = function(code)
+          local words = pandoc.List()
+          for word in code.text:gmatch("%S+") do
+            if #words > 0 then words:insert(pandoc.Space()) end
+            words:insert(pandoc.Str(word))
+          end
+          return words
+        end,
+      })
+      for i, spec in ipairs(t.colspecs) do
+        -- A little under the whole width: the writer adds the gaps between.
+        t.colspecs[i] = {spec[1], 0.9 * longest[i] / total}
+      end
+      return t
+    end,
+    Link = function(link)
+      local target = link.target:match("^#(.+)$")
+      if not target then return nil end
+      if not sections[target] then table.insert(missing, target) end
+      return link.content
+    end,
+  }).content
+  if #missing > 0 then
+    error("manual.lua: the " .. platform .. " manual refers to sections it does not have: "
+          .. table.concat(missing, ", "))
+  end
+  return pandoc.Pandoc(blocks, doc.meta)
+end

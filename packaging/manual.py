@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The manuals of the three programs, made by pandoc from the user guide
+(doc/guide.md) with packaging/manual.lua, which keeps each platform's part.
+
+  manual.py man GUIDE HEAD OUT VERSION DATE
+      the manual page of the Linux program: HEAD (the page's NAME, SYNOPSIS,
+      DESCRIPTION and OPTIONS) and the guide's Linux part, in roff
+  manual.py text GUIDE PLATFORM OUT VERSION
+      the text manual of the DOS (dos) or Windows (win) package: plain ASCII
+      of at most 80 columns, CR LF line ends
+
+The packaging scripts import make_text.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FILTER = os.path.join(HERE, "manual.lua")
+WIDTH = 80
+# Typographic characters pandoc or the guide may give, and their ASCII.
+ASCII_FOR = {"\u2013": "-", "\u2014": "--", "\u2018": "'", "\u2019": "'", "\u201c": '"',
+             "\u201d": '"', "\u2026": "...", "\u00d7": "x", "\u00a0": " "}
+
+
+def pandoc():
+    path = shutil.which("pandoc")
+    if path is None:
+        raise SystemExit("manual.py: pandoc is needed (Debian package pandoc)")
+    return path
+
+
+def run(args):
+    done = subprocess.run([pandoc(), "-f", "gfm", "--lua-filter", FILTER] + args,
+                          capture_output=True)
+    if done.returncode != 0:
+        raise SystemExit("manual.py: pandoc: " + done.stderr.decode("utf-8", "replace").strip())
+    return done.stdout.decode("utf-8")
+
+
+def to_ascii(text, what):
+    out = []
+    for ch in text:
+        if ord(ch) < 128:
+            out.append(ch)
+        elif ch in ASCII_FOR:
+            out.append(ASCII_FOR[ch])
+        else:
+            raise SystemExit("manual.py: no ASCII form for U+%04X in the %s manual" % (ord(ch), what))
+    return "".join(out)
+
+
+TITLES = {"dos": "for DOS", "win": "for Windows"}
+
+
+def make_text(guide, platform, version):
+    """The text manual of one platform, as bytes."""
+    # pandoc indents a table by two columns beyond the width it is given.
+    body = run(["-M", "platform=" + platform, "-t", "plain", "--columns=%d" % (WIDTH - 2), guide])
+    title = "QUENDRAL %s %s: copies a file, replacing literal byte strings" % (
+        version, TITLES[platform])
+    text = to_ascii("%s\n%s\n\n%s" % (title, "=" * len(title), body), platform)
+    for n, line in enumerate(text.split("\n"), 1):
+        if len(line) > WIDTH:
+            raise SystemExit("manual.py: line %d of the %s manual is longer than %d columns: %r"
+                             % (n, platform, WIDTH, line))
+    return text.replace("\n", "\r\n").encode("ascii")
+
+
+def make_man(guide, head, out, version, date):
+    page = run(["-M", "platform=linux", "-M", "promote=1", "-s", "-t", "man",
+                "-M", "title=QUENDRAL", "-M", "section=1", "-M", "header=User Commands",
+                "-M", "footer=quendral " + version, "-M", "date=" + date, head, guide])
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(to_ascii(page, "Linux"))
+
+
+def main(argv):
+    if len(argv) == 6 and argv[0] == "man":
+        _, guide, head, out, version, date = argv
+        make_man(guide, head, out, version, date)
+        return 0
+    if len(argv) == 5 and argv[0] == "text":
+        _, guide, platform, out, version = argv
+        with open(out, "wb") as f:
+            f.write(make_text(guide, platform, version))
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

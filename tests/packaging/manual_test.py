@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""The three manuals made from the user guide, each for its own platform:
+no manual shows another platform's commands (the Linux shell in the DOS and
+Windows manuals, DOS and cmd.exe prompts and batch commands in the manual
+page, PowerShell and cmd.exe forms in the DOS manual), and a reference to a
+section that a manual lacks stops its build (shown on a small guide).
+
+Usage: manual_test.py --source DIR
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE]
+from sample import check, run_main, skip  # noqa: E402
+
+# What another platform's commands look like, by the manuals that must not
+# hold them.
+LINUX_SHELL = [r"^\s*\$ ", r"\bprintf\b", r"\bsed\b", r"/dev/null", r"\bulimit\b",
+               r"PATH=\"\$", r"\$PWD", r"\bod -An\b", r"\bmv \w"]
+DOS_PROMPT = [r"^\s*[A-Z]:\\[^>\s]*> ", r"\bIF ERRORLEVEL\b", r"\.BAT\b", r"\bECHO\b"]
+WINDOWS_ONLY = [r"C:\\Work>", r"PowerShell", r"Set-Content", r"%~1", r"GOTO :EOF"]
+FORBIDDEN = {
+    "linux": DOS_PROMPT + WINDOWS_ONLY,
+    "dos": LINUX_SHELL + WINDOWS_ONLY,
+    "win": LINUX_SHELL,
+}
+
+
+def manual(source, platform, guide):
+    script = os.path.join(source, "packaging", "manual.py")
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "out")
+        if platform == "linux":
+            cmd = [sys.executable, script, "man", guide,
+                   os.path.join(source, "packaging", "quendral.1.md"), out, "1.2", "2026-01-01"]
+        else:
+            cmd = [sys.executable, script, "text", guide, platform, out, "1.2"]
+        done = subprocess.run(cmd, capture_output=True)
+        text = open(out, "rb").read().decode("ascii") if done.returncode == 0 else None
+        return done.returncode, text, done.stderr.decode("utf-8", "replace")
+
+
+def rendered(text):
+    """The manual page as man shows it, without the roff."""
+    done = subprocess.run(["groff", "-t", "-man", "-Tascii", "-P-cbou"], input=text.encode(),
+                          capture_output=True)
+    check(done.returncode == 0, "groff failed: " + done.stderr.decode())
+    return done.stdout.decode("ascii", "replace")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--source", required=True)
+    args = ap.parse_args()
+    guide = os.path.join(args.source, "doc", "guide.md")
+    for tool in ("pandoc", "groff"):
+        if subprocess.run(["sh", "-c", "command -v " + tool], capture_output=True).returncode:
+            skip("%s is not installed" % tool)
+    for platform, patterns in FORBIDDEN.items():
+        rc, text, err = manual(args.source, platform, guide)
+        check(rc == 0, "the %s manual cannot be made: %s" % (platform, err))
+        if platform == "linux":
+            text = rendered(text)
+        for pattern in patterns:
+            m = re.search(pattern, text, re.M)
+            check(m is None, "the %s manual shows another platform's command: %r in %r"
+                  % (platform, m and m.group(0), m and text[max(0, m.start() - 40):m.end() + 40]))
+        print("the %s manual: %d lines, no other platform's commands"
+              % (platform, text.count("\n")))
+    # A guide whose shared text refers to a section only DOS has.
+    with tempfile.TemporaryDirectory() as tmp:
+        small = os.path.join(tmp, "guide.md")
+        with open(small, "w") as f:
+            f.write("# Guide\n\n## Shared\n\nSee [On DOS](#on-dos).\n"
+                    "<!-- only: dos -->\n\n## On DOS\n\nText.\n<!-- end -->\n")
+        rc, _, _ = manual(args.source, "dos", small)
+        check(rc == 0, "the DOS manual of the small guide cannot be made")
+        rc, _, err = manual(args.source, "win", small)
+        check(rc != 0 and "on-dos" in err,
+              "the Windows manual of a guide that refers to a DOS section was made")
+    print("a manual that refers to a section it lacks is not made")
+
+
+run_main(main)

@@ -105,9 +105,9 @@ function Pandoc(doc)
           return words
         end,
       })
-      for i, spec in ipairs(t.colspecs) do
+      for i, colspec in ipairs(t.colspecs) do
         -- A little under the whole width: the writer adds the gaps between.
-        t.colspecs[i] = {spec[1], 0.9 * longest[i] / total}
+        t.colspecs[i] = {colspec[1], 0.9 * longest[i] / total}
       end
       return t
     end,

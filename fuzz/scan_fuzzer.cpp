@@ -29,8 +29,8 @@
 #include "engine/scan.h"
 #include "errors/ioresult.h"
 #include "errors/stdout.h"
-#include "reference.h"
 #include "files/files.h"
+#include "reference.h"
 #include "test_platform.h"
 
 namespace {
@@ -180,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const struct {
     ScanUnit unit;
     const char* name;
-  } kUnits[] = {{ScanUnit::Plain, "plain scan"}, {ScanUnit::Sse2, "SSE2 scan"},
+  } kUnits[] = {{ScanUnit::Plain, "plain scan"},
+                {ScanUnit::Sse2, "SSE2 scan"},
                 {ScanUnit::Avx2, "AVX2 scan"}};
   for (const auto& u : kUnits) {
     if (!ScanUnitAvailable(u.unit)) continue;

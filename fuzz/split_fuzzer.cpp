@@ -72,8 +72,8 @@ void CheckFileArg(const std::string& text, const FileArgForm& form) {
   if (!wholeExt.empty() && extLimit > 0 && Ext.bytes[0] != '.') {
     ref::Fail("extension without its full stop", text);
   }
-  bool uncut = wholeDir.size() <= dirLimit && wholeName.size() <= nameLimit &&
-               wholeExt.size() <= extLimit;
+  bool uncut =
+      wholeDir.size() <= dirLimit && wholeName.size() <= nameLimit && wholeExt.size() <= extLimit;
   if (uncut && ref::Text(Dir) + ref::Text(Name) + ref::Text(Ext) != text) {
     ref::Fail("parts do not make the argument", text);
   }

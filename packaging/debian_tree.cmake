@@ -12,15 +12,12 @@ if(NOT EXISTS "${root}/share/man/man1/quendral.1" OR NOT IS_DIRECTORY "${doc}")
   message(FATAL_ERROR "debian_tree: the staged tree under ${root} lacks the manual page or ${doc}")
 endif()
 
-# The changelog's newest entry must be the version being packed.
+# The changelog's entry is the version being packed.
 set(version "${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 file(READ "${CPACK_QUENDRAL_DEBIAN_DIR}/changelog.in" changelog)
 string(REPLACE "@MAINTAINER@" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}" changelog "${changelog}")
-string(REGEX MATCH "^[^\n]*" top "${changelog}")
-if(NOT top MATCHES "^${CPACK_PACKAGE_NAME} \\(([^)]*)\\)" OR NOT CMAKE_MATCH_1 STREQUAL version)
-  message(FATAL_ERROR "debian_tree: packaging/debian/changelog.in begins with \"${top}\"; "
-                      "add an entry for ${version} at its top")
-endif()
+string(REPLACE "@DEBIAN_VERSION@" "${version}" changelog "${changelog}")
+string(REPLACE "@VERSION@" "${CPACK_PACKAGE_VERSION}" changelog "${changelog}")
 
 # gzip -9n: best compression, and no name or time stamp in the header, so
 # that the same input gives the same bytes.

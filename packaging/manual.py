@@ -16,6 +16,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FILTER = os.path.join(HERE, "manual.lua")
@@ -70,9 +71,16 @@ def make_text(guide, platform, version):
 
 
 def make_man(guide, head, out, version, date):
-    page = run(["-M", "platform=linux", "-M", "promote=1", "-s", "-t", "man",
-                "-M", "title=QUENDRAL", "-M", "section=1", "-M", "header=User Commands",
-                "-M", "footer=quendral " + version, "-M", "date=" + date, head, guide])
+    # The head names the version as @VERSION@.
+    with open(head, encoding="utf-8") as f:
+        head_text = f.read().replace("@VERSION@", version)
+    with tempfile.TemporaryDirectory() as tmp:
+        head_file = os.path.join(tmp, "head.md")
+        with open(head_file, "w", encoding="utf-8") as f:
+            f.write(head_text)
+        page = run(["-M", "platform=linux", "-M", "promote=1", "-s", "-t", "man",
+                    "-M", "title=QUENDRAL", "-M", "section=1", "-M", "header=User Commands",
+                    "-M", "footer=quendral " + version, "-M", "date=" + date, head_file, guide])
     with open(out, "w", encoding="utf-8") as f:
         f.write(to_ascii(page, "Linux"))
 

@@ -36,6 +36,7 @@ if [ -n "$native" ]; then
 fi
 pkg libgtest-dev
 pkg pandoc
+pkg clang-format
 pkg groff-base
 pkg util-linux
 pkg mount

@@ -41,7 +41,8 @@ void StrClear(D& s) {
 // Bytes from..from+count-1 of `src` (the caller keeps them inside src), cut
 // to `cap`.
 template <typename D, typename S>
-[[gnu::noinline]] void StrSlice(D& dst, const S& src, StrLen<S> from, StrLen<S> count, StrLen<D> cap = StrCap<D>()) {
+[[gnu::noinline]] void StrSlice(D& dst, const S& src, StrLen<S> from, StrLen<S> count,
+                                StrLen<D> cap = StrCap<D>()) {
   StrLen<D> n = count < cap ? static_cast<StrLen<D>>(count) : cap;
   // Copy forward: dst may be src itself, and from >= 0 keeps that safe.
   for (StrLen<D> i = 0; i < n; ++i) dst.bytes[i] = src.bytes[from + i];

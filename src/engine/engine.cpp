@@ -15,10 +15,6 @@ namespace {
 // The largest number of source bytes read and scanned as one block.
 constexpr int32_t BlockSize = 29999;
 
-// Codes for a transfer that moved fewer bytes than asked.
-constexpr uint16_t kShortRead = 100;   // the source ended before FileSize
-constexpr uint16_t kShortWrite = 101;  // the destination's disk is full
-
 // The number of bytes the last block read delivered.
 uint16_t BytesRead = 0;
 // The number of bytes assembled in OutputBuffer; the next output byte goes
@@ -32,7 +28,7 @@ void WriteToDest(BlockBuf buf, uint16_t len) {
   IoAbortStep(PlatformReturnToDir(DestDirReached), kLocBlockToDestDir);
   uint16_t put = 0;
   IoAbortStep(PlatformWriteBlock(DestFile, buf, len, put), kLocBlockWrite);
-  if (put != len) RuntimeErrorExit(kShortWrite, kLocBlockWrite);
+  if (put != len) RuntimeErrorExit(kIoShortWrite, kLocBlockWrite);
 }
 
 // Writes what OutputBuffer holds to the destination and empties it.
@@ -160,12 +156,12 @@ void ReplaceBlocks() {
       // Refused as a file of that size is at its opening; the blocks
       // before stay in the destination.
       if (BytesRead > kLargestSource - totalRead) {
-        Refuse("File too large ", &SrcName, kStatusTooLarge);
+        Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
       }
       chunkLen = BytesRead;
     } else if (BytesRead != chunkLen) {
       // The source is shorter than it was when it was opened.
-      RuntimeErrorExit(kShortRead, kLocBlockShortRead);
+      RuntimeErrorExit(kIoShortRead, kLocBlockShortRead);
     }
     totalRead += BytesRead;
     ProcessBlock(static_cast<uint16_t>(chunkLen), totalRead - chunkLen);

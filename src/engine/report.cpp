@@ -41,9 +41,7 @@ uint32_t FixedLen = 0;
 
 }  // namespace
 
-void HexStr(int32_t value, ShortStr& out) {
-  out.len = HexDigits(value, out.bytes);
-}
+void HexStr(int32_t value, ShortStr& out) { out.len = HexDigits(value, out.bytes); }
 
 void PrepareReport() {
   uint8_t* line = Line;

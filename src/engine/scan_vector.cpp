@@ -48,8 +48,8 @@ namespace {
 
 // Tries the positions base + i for the set bits i of `bits`, in increasing
 // order.
-inline bool TryBits(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table,
-                    uint16_t base, uint64_t bits, uint16_t& pos, uint8_t& pair) {
+inline bool TryBits(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t base,
+                    uint64_t bits, uint16_t& pos, uint8_t& pair) {
   while (bits != 0) {
     uint16_t at = static_cast<uint16_t>(base + __builtin_ctzll(bits));
     if (PairAt(src, chunkLen, table, at, pair)) {
@@ -204,15 +204,29 @@ bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
 
 constexpr Finder kCompareSse2[kPairCount + 1] = {
     nullptr,
-    sse2::CompareScan<1>, sse2::CompareScan<2>, sse2::CompareScan<3>, sse2::CompareScan<4>,
-    sse2::CompareScan<5>, sse2::CompareScan<6>, sse2::CompareScan<7>, sse2::CompareScan<8>,
-    sse2::CompareScan<9>, sse2::CompareScan<10>,
+    sse2::CompareScan<1>,
+    sse2::CompareScan<2>,
+    sse2::CompareScan<3>,
+    sse2::CompareScan<4>,
+    sse2::CompareScan<5>,
+    sse2::CompareScan<6>,
+    sse2::CompareScan<7>,
+    sse2::CompareScan<8>,
+    sse2::CompareScan<9>,
+    sse2::CompareScan<10>,
 };
 constexpr Finder kCompareAvx2[kPairCount + 1] = {
     nullptr,
-    avx2::CompareScan<1>, avx2::CompareScan<2>, avx2::CompareScan<3>, avx2::CompareScan<4>,
-    avx2::CompareScan<5>, avx2::CompareScan<6>, avx2::CompareScan<7>, avx2::CompareScan<8>,
-    avx2::CompareScan<9>, avx2::CompareScan<10>,
+    avx2::CompareScan<1>,
+    avx2::CompareScan<2>,
+    avx2::CompareScan<3>,
+    avx2::CompareScan<4>,
+    avx2::CompareScan<5>,
+    avx2::CompareScan<6>,
+    avx2::CompareScan<7>,
+    avx2::CompareScan<8>,
+    avx2::CompareScan<9>,
+    avx2::CompareScan<10>,
 };
 constexpr Finder kNibbleAvx2[4] = {nullptr, avx2::NibbleScan<1>, avx2::NibbleScan<2>,
                                    avx2::NibbleScan<3>};

@@ -3,6 +3,7 @@
 #include "errors/fatal.h"
 #include "errors/ioresult.h"
 #include "files/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -11,7 +12,9 @@ struct IoMessageRow {
   const char* text;
 };
 
-// Codes 5 and 103 name a file: their text ends in a blank and the name follows.
+// DOS's codes and their messages. The messages of kIoAccessDenied (5) and
+// kIoFileNotOpen (103) name a file: their text ends in a blank and the name
+// follows.
 constexpr IoMessageRow IoMessageTable[] = {
     {1, "Invalid function number"},
     {2, "File not found"},
@@ -45,13 +48,12 @@ constexpr IoMessageRow IoMessageTable[] = {
 
 }  // namespace
 
-bool IoMessage(uint16_t code, const HostStr& srcName, const HostStr& destName,
-               HostStr& message) {
+bool IoMessage(uint16_t code, const HostStr& srcName, const HostStr& destName, HostStr& message) {
   for (const IoMessageRow& row : IoMessageTable) {
     if (row.code != code) continue;
     StrSetZ(message, row.text);
-    if (code == 5) StrAppend(message, destName);
-    if (code == 103) StrAppend(message, srcName);
+    if (code == kIoAccessDenied) StrAppend(message, destName);
+    if (code == kIoFileNotOpen) StrAppend(message, srcName);
     return true;
   }
   return false;

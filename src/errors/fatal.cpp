@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint16_t kScreenColumns = 80;
-
 // The screen line, kept here and not on the stack: on a host that shows
 // messages whole it is as large as the longest one.
 HostStr ErrorLine;

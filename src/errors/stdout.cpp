@@ -16,7 +16,7 @@ uint16_t WriteOut() {
   if (n == 0) return 0;
   uint16_t put = 0;
   uint16_t code = PlatformWriteNear(kStdOut, OutBuf, n, put);
-  if (code == 0 && put != n) code = 101;
+  if (code == 0 && put != n) code = kIoShortWrite;
   return code;
 }
 

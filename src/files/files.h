@@ -11,13 +11,13 @@
 
 // Name and extension together: 12 on DOS (8 + 4); a host name kept whole
 // elsewhere.
-constexpr HostLen kFileNameCap =
-    kNamePartLimit + kExtPartLimit < kHostStrCap ? static_cast<HostLen>(kNamePartLimit + kExtPartLimit)
-                                                 : kHostStrCap;
+constexpr HostLen kFileNameCap = kNamePartLimit + kExtPartLimit < kHostStrCap
+                                     ? static_cast<HostLen>(kNamePartLimit + kExtPartLimit)
+                                     : kHostStrCap;
 
 extern DirMark StartDir;  // current directory when the run started
-extern HostStr SrcDir;   // directory part of argument 1, possibly empty
-extern HostStr DestDir;  // directory part of argument 2, possibly empty
+extern HostStr SrcDir;    // directory part of argument 1, possibly empty
+extern HostStr DestDir;   // directory part of argument 2, possibly empty
 // Where the block loop reads and writes: the current directory that setup
 // reached after changing to SrcDir, and after changing on to DestDir, held
 // whole; never set where the argument had no directory part.
@@ -25,7 +25,7 @@ extern DirMark SrcDirReached;
 extern DirMark DestDirReached;
 extern HostStr SrcName;   // capacity kFileNameCap: the file last opened by OpenForRead
 extern HostStr DestName;  // capacity kFileNameCap: the destination
-extern int32_t FileSize;   // size of the file last opened by OpenForRead
+extern int32_t FileSize;  // size of the file last opened by OpenForRead
 // The file last opened by OpenForRead is a stream (a pipe, a terminal): it
 // has no size, and the block loop reads it until it ends.
 extern bool SourceIsStream;
@@ -38,6 +38,8 @@ extern BlockBuf OutputBuffer;
 // and the status of the refusal of a larger one.
 constexpr int32_t kLargestSource = 0x7FFFFFFF;
 constexpr uint8_t kStatusTooLarge = 24;
+// Its text, followed by the source's name.
+constexpr char kTooLargeText[] = "File too large ";
 
 // The size of the file last opened by OpenForRead as the platform gave it,
 // before it is narrowed into FileSize; 0xFFFFFFFF for anything larger.

@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr int kColumns = 80;
 constexpr int kRows = kScreenRows;
-constexpr int kCells = kColumns * kRows;
+constexpr int kCells = kScreenColumns * kRows;
 
 bool Used = false;  // the mode was set: the run wrote to the screen
 int Cursor = 0;     // linear cell of page 0's cursor
@@ -29,7 +28,7 @@ void PlatformSetTextMode() {
 
 void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page) {
   if (page != 0) return;  // only page 0 is shown
-  Cursor = row * kColumns + col;
+  Cursor = row * kScreenColumns + col;
 }
 
 void PlatformWriteCell(uint8_t ch, uint8_t /*attr*/, uint8_t page) {

@@ -21,7 +21,9 @@ constexpr uint16_t kIoPathNotFound = 3;  // also a name the host refuses as too 
 constexpr uint16_t kIoTooManyFiles = 4;
 constexpr uint16_t kIoAccessDenied = 5;
 constexpr uint16_t kIoBadHandle = 6;
-constexpr uint16_t kIoBadDrive = 15;  // the drive cannot be made current
+constexpr uint16_t kIoBadDrive = 15;     // the drive cannot be made current
+constexpr uint16_t kIoShortRead = 100;   // a read delivered fewer bytes than the size said
+constexpr uint16_t kIoShortWrite = 101;  // a write stored fewer bytes: a full disk
 constexpr uint16_t kIoFileNotOpen = 103;
 // Device failures: 150 plus the critical-error code, up to 162.
 constexpr uint16_t kIoCriticalBase = 150;
@@ -30,6 +32,11 @@ constexpr uint16_t kIoDriveNotReady = 152;
 constexpr uint16_t kIoDeviceWriteFault = 160;
 constexpr uint16_t kIoDeviceReadFault = 161;
 constexpr uint16_t kIoGeneralFailure = 162;
+
+// What a port was doing when the host failed: its error table maps some
+// host errors by it (a missing name is a missing file when opening, a
+// missing path when changing directory or creating).
+enum class HostOp : uint8_t { kDir, kOpen, kCreate, kRead, kWrite, kOther };
 
 #include "common/shortstr.h"
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
@@ -173,6 +180,9 @@ bool PlatformStdOutIsDevice();
 void PlatformConsoleChar(uint8_t c);
 
 // --- Text screen (PC BIOS video services) ------------------------------------
+
+// The columns of a row; cells past the last column continue on the next row.
+constexpr uint8_t kScreenColumns = 80;
 
 // 80x25 text mode, the screen cleared, page 0 shown.
 void PlatformSetTextMode();

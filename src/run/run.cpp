@@ -17,13 +17,15 @@ namespace {
 // Exit statuses of the refusals that are no I/O failure.
 constexpr uint8_t kStatusDestinationNotSet = 20;
 constexpr uint8_t kStatusSelfCopy = 23;
+constexpr char kSelfCopyText[] = "Can not be copied into itself";
 // The start directory is gone: the code of a path that does not exist.
 constexpr uint8_t kStatusNoStartDir = 3;
 
 // How this host writes a file argument.
 constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
 
-constexpr char kVersion[] = "1.2";
+// The build gives the version (cmake/quendral.cmake).
+constexpr char kVersion[] = QUENDRAL_VERSION_TEXT;
 
 // One line on standard output as one statement, abort-on-failure.
 void Line(const char* z, RunLocation where) {
@@ -108,7 +110,7 @@ void RefuseOutputOntoSource() {
   StrClear(noName);
   if (PlatformSameFile(kStdOut, noName, srcPath)) {
     OutDiscard();
-    Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
+    Refuse(kSelfCopyText, nullptr, kStatusSelfCopy);
   }
 }
 
@@ -154,12 +156,12 @@ void SetupRun() {
   }
   CheckIo();
   if (OpenedSize > static_cast<uint32_t>(kLargestSource))
-    Refuse("File too large ", &SrcName, kStatusTooLarge);
+    Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
 
   static HostStr destFile;
   bool destNamed = SplitArg(2, DestDir, destFile);
   if (StrEqual(SrcDir, DestDir) && StrEqual(SrcName, destFile)) {
-    Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
+    Refuse(kSelfCopyText, nullptr, kStatusSelfCopy);
   }
   // The same file under another spelling: letter case, another form of the
   // directory, a link. Creating it would cut the open source to nothing.
@@ -168,7 +170,7 @@ void SetupRun() {
     StrAssign(destPath, DestDir);
     StrAppend(destPath, destFile);
     if (PlatformSameFile(SourceFile, SrcName, destPath)) {
-      Refuse("Can not be copied into itself", nullptr, kStatusSelfCopy);
+      Refuse(kSelfCopyText, nullptr, kStatusSelfCopy);
     }
   }
 
@@ -181,8 +183,8 @@ void SetupRun() {
   }
   CheckIo();
 
-  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(203, kLocAllocBuffers);
-  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(203, kLocAllocBuffers);
+  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
+  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
 }
 
 void FinishRun() {

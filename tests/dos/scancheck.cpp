@@ -9,8 +9,8 @@
 #include <stdint.h>
 
 #include "dosio.h"
-#include "platform_port.h"
 #include "engine/scan.h"
+#include "platform_port.h"
 #include "scan_cases.h"
 #include "textout.h"
 

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shortstr_text.h"
-
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "config/pathlist.h"
 #include "errors/ioresult.h"
 #include "files/files.h"
+#include "shortstr_text.h"
 #include "test_platform.h"
 
 namespace {
@@ -325,7 +324,8 @@ TEST_F(LoadConfigTest, NoFileAnywhereEndsWith21AndTheLineUnchecked) {
     EXPECT_EQ(Machine.status, 21) << "whatever the write did";
     EXPECT_EQ(Machine.out, room == 0 ? "" : kNotFoundLine);
     EXPECT_FALSE(Machine.modeSet) << "nothing on the screen";
-    EXPECT_EQ(Machine.dirChanges.size(), 6u) << "three entries, each from the start directory, then it";
+    EXPECT_EQ(Machine.dirChanges.size(), 6u)
+        << "three entries, each from the start directory, then it";
   }
 }
 

@@ -3,8 +3,6 @@
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
-
-#include "shortstr_text.h"
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include "errors/ioresult.h"
 #include "errors/stdout.h"
 #include "files/files.h"
+#include "shortstr_text.h"
 #include "test_platform.h"
 
 namespace {
@@ -369,8 +368,8 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
   } cases[] = {
       {"one text", Table(0, {{"ab", "1"}}), "ab"},
       {"two texts", Table(1, {{"ab", "1"}, {"b", "2"}}), "ab"},
-      {"shared first bytes and prefixes", Table(3, {{"ab", "1"}, {"b", "2"}, {"aab", "3"}, {"ba", ""}}),
-       "ab"},
+      {"shared first bytes and prefixes",
+       Table(3, {{"ab", "1"}, {"b", "2"}, {"aab", "3"}, {"ba", ""}}), "ab"},
       {"ten texts, equal and empty ones",
        Table(9, {{"abc", ""},
                  {"", "x"},
@@ -384,8 +383,16 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
                  {"bcab", ""}}),
        std::string("abc\0", 4) + high},
       {"more first bytes than buckets",
-       Table(9, {{"ad", ""}, {"bd", ""}, {"cd", ""}, {"dd", ""}, {"ed", ""},
-                 {"fd", ""}, {"gd", ""}, {"hd", ""}, {"id", ""}, {"jd", ""}}),
+       Table(9, {{"ad", ""},
+                 {"bd", ""},
+                 {"cd", ""},
+                 {"dd", ""},
+                 {"ed", ""},
+                 {"fd", ""},
+                 {"gd", ""},
+                 {"hd", ""},
+                 {"id", ""},
+                 {"jd", ""}}),
        "abcdefghijd"},
   };
   std::mt19937 rng(7);
@@ -413,13 +420,13 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
           uint16_t pos = start;
           uint8_t pair = 0xEE;
           bool hit = FindNextMatch(p, len, plan, pos, pair);
-          ASSERT_EQ(hit, wantPair >= 0) << c.name << ", " << UnitName(u) << ", length " << len
-                                        << " from " << start;
-          ASSERT_EQ(pos, wantPos) << c.name << ", " << UnitName(u) << ", length " << len
-                                  << " from " << start;
+          ASSERT_EQ(hit, wantPair >= 0)
+              << c.name << ", " << UnitName(u) << ", length " << len << " from " << start;
+          ASSERT_EQ(pos, wantPos) << c.name << ", " << UnitName(u) << ", length " << len << " from "
+                                  << start;
           if (hit) {
-            ASSERT_EQ(pair, wantPair) << c.name << ", " << UnitName(u) << ", length " << len
-                                      << " from " << start;
+            ASSERT_EQ(pair, wantPair)
+                << c.name << ", " << UnitName(u) << ", length " << len << " from " << start;
           }
         }
       }
@@ -435,10 +442,12 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
           while (wantPos < len && winner[wantPos] < 0) ++wantPos;
           uint16_t pos = start;
           uint8_t pair = 0xEE;
-          bool hit = searching ? FindNextMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair)
-                               : FindNextMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
+          bool hit = searching
+                         ? FindNextMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair)
+                         : FindNextMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
           ASSERT_EQ(hit, winner[wantPos] >= 0) << c.name << ", block buffer, length " << len;
-          ASSERT_EQ(pos, wantPos) << c.name << ", block buffer, length " << len << " from " << start;
+          ASSERT_EQ(pos, wantPos) << c.name << ", block buffer, length " << len << " from "
+                                  << start;
           if (hit) ASSERT_EQ(pair, winner[wantPos]) << c.name << ", block buffer, length " << len;
         }
       }
@@ -691,7 +700,8 @@ TEST_F(EngineTest, ReportLinesReachStandardOutputInTheSameWrites) {
       auto found = ReferenceScan(reinterpret_cast<const uint8_t*>(block.data()),
                                  static_cast<int>(block.size()), table);
       for (auto f : found) {
-        lines.push_back(Report(f.second, "LONGNAME.TXT", Hex(static_cast<int32_t>(start) + f.first)));
+        lines.push_back(
+            Report(f.second, "LONGNAME.TXT", Hex(static_cast<int32_t>(start) + f.first)));
       }
       if (found.empty()) lines.push_back(kNotFound);
     }
@@ -725,8 +735,7 @@ TEST_F(EngineTest, ReportLinesReachStandardOutputInTheSameWrites) {
       EXPECT_EQ(r.stdOut.substr(c.room), "Runtime error 101 at 0002:0201.\r\n") << c.name;
     }
     EXPECT_TRUE(Machine.outWrites == want)
-        << c.name << ": " << Machine.outWrites.size() << " writes, " << want.size()
-        << " expected";
+        << c.name << ": " << Machine.outWrites.size() << " writes, " << want.size() << " expected";
   }
 }
 
@@ -747,7 +756,8 @@ TEST_F(EngineTest, DirectoriesAreChangedBeforeEveryReadAndWrite) {
 // the same blocks, report lines and output as a file of the same bytes.
 TEST_F(EngineTest, StreamSourceGivesTheBlocksOfAFileOfTheSameBytes) {
   const ReplaceTable table = Table(0, {{"<X>", "[x]"}});
-  for (size_t size : {size_t{0}, size_t{7}, size_t{29999}, size_t{29999 * 2}, size_t{29999 * 2 + 1}}) {
+  for (size_t size :
+       {size_t{0}, size_t{7}, size_t{29999}, size_t{29999 * 2}, size_t{29999 * 2 + 1}}) {
     std::string source = Gen(size, 'a', size > 29999 + 8 ? Puts{{29999 + 5, "<X>"}} : Puts{});
     ResetMachine();
     StrSetZ(SrcName, "IN.TXT");

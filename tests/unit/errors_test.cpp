@@ -2,8 +2,6 @@
 // result and standard output's buffer, on the in-memory machine.
 #include <gtest/gtest.h>
 
-#include "shortstr_text.h"
-
 #include <string>
 
 #include "errors/checkio.h"
@@ -12,6 +10,7 @@
 #include "errors/locations.h"
 #include "errors/stdout.h"
 #include "files/files.h"
+#include "shortstr_text.h"
 #include "test_platform.h"
 
 namespace {
@@ -31,7 +30,8 @@ TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
       {"", 0, "Error: ", 0},
       {"Disk is write-protected", 150, "Error: Disk is write-protected", 150},
       // Cut to the port's cap: 79 on DOS; whole where the screen is a line.
-      {std::string(100, 'm'), 300, "Error: " + std::string(kFatalMessageCap < 100 ? kFatalMessageCap : 100, 'm'), 44},
+      {std::string(100, 'm'), 300,
+       "Error: " + std::string(kFatalMessageCap < 100 ? kFatalMessageCap : 100, 'm'), 44},
       {std::string("a\r\n\a\tb\0c", 9), 256, std::string("Error: a\r\n\a\tb\0c", 16), 0},
   };
   for (const auto& c : cases) {
@@ -161,13 +161,20 @@ TEST_F(ErrorsTest, IoMessagesNameTheFilesAndOnlyTheTableHasRows) {
     uint16_t code;
     const char* message;  // nullptr: no row
   } cases[] = {
-      {1, "Invalid function number"},    {2, "File not found"},
-      {3, "Invalid directory specification"}, {4, "Too many open files"},
-      {5, "Can't Write File OUT.TXT"},   {15, "Invalid drive number"},
-      {103, "File not open IN.TXT"},     {150, "Disk is write-protected"},
-      {152, "Drive not ready"},          {162, "Hardware failure"},
-      {153, nullptr},                    {155, nullptr},
-      {7, nullptr},                      {0, nullptr},
+      {1, "Invalid function number"},
+      {2, "File not found"},
+      {3, "Invalid directory specification"},
+      {4, "Too many open files"},
+      {5, "Can't Write File OUT.TXT"},
+      {15, "Invalid drive number"},
+      {103, "File not open IN.TXT"},
+      {150, "Disk is write-protected"},
+      {152, "Drive not ready"},
+      {162, "Hardware failure"},
+      {153, nullptr},
+      {155, nullptr},
+      {7, nullptr},
+      {0, nullptr},
       {200, nullptr},
   };
   for (const auto& c : cases) {

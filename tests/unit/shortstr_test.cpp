@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shortstr_text.h"
-
 #include <string>
+
+#include "shortstr_text.h"
 
 namespace {
 
@@ -37,9 +37,8 @@ TEST(MatchAt, ComparesCountBytesAtThePosition) {
     uint16_t pos, count;
     bool want;
   } cases[] = {
-      {"ABC", 1, 3, true},   {"ABC", 1, 2, true},  {"ABD", 1, 3, false},
-      {"abc", 1, 3, false},  {"ABC", 0, 3, false}, {"ABC", 1, 0, false},
-      {"", 0, 0, false},     {"a", 4, 1, true},
+      {"ABC", 1, 3, true},  {"ABC", 1, 2, true},  {"ABD", 1, 3, false}, {"abc", 1, 3, false},
+      {"ABC", 0, 3, false}, {"ABC", 1, 0, false}, {"", 0, 0, false},    {"a", 4, 1, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchAt(buf, Make(c.text), c.pos, c.count), c.want)

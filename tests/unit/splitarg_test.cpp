@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shortstr_text.h"
-
 #include <string>
+
+#include "shortstr_text.h"
 
 namespace {
 

@@ -2,54 +2,54 @@
 // and its reading of the command line and the environment block.
 #include <gtest/gtest.h>
 
-#include "platform/win/win_errors.h"
-#include "platform/win/win_text.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/win/win_errors.h"
+#include "platform/win/win_text.h"
 
 namespace {
 
 TEST(WinErrorCode, EachWin32CodeGivesWhatDosGivesForTheSameCase) {
   struct {
     uint32_t err;
-    WinOp op;
+    HostOp op;
     uint16_t code;
     const char* why;
   } cases[] = {
-      {2, WinOp::Open, 2, "file not found"},
-      {2, WinOp::Dir, 3, "missing last component of a directory"},
-      {2, WinOp::Create, 3, "missing folder to create in"},
-      {3, WinOp::Open, 3, "path not found"},
-      {4, WinOp::Create, 4, "too many open files"},
-      {5, WinOp::Create, 5, "access denied"},
-      {6, WinOp::Read, 6, "bad handle"},
-      {15, WinOp::Dir, 15, "drive that does not exist"},
-      {32, WinOp::Create, 5, "sharing violation: another program holds the file"},
-      {33, WinOp::Create, 5, "lock violation"},
-      {19, WinOp::Create, 150, "write-protected"},
-      {21, WinOp::Create, 152, "drive not ready"},
-      {22, WinOp::Create, 153, "unknown command: no message"},
-      {24, WinOp::Read, 155, "bad request length: no message"},
-      {27, WinOp::Read, 158, "sector not found"},
-      {29, WinOp::Write, 160, "write fault"},
-      {30, WinOp::Read, 161, "read fault"},
-      {31, WinOp::Other, 162, "general failure"},
-      {39, WinOp::Create, 101, "handle disk full"},
-      {112, WinOp::Create, 101, "disk full"},
-      {53, WinOp::Dir, 3, "network path unreachable"},
-      {67, WinOp::Open, 3, "network name unknown"},
-      {123, WinOp::Open, 2, "invalid name: no such file"},
-      {123, WinOp::Create, 3, "invalid name: no such path"},
-      {123, WinOp::Dir, 3, "invalid name: no such directory"},
-      {161, WinOp::Dir, 3, "bad path name"},
-      {206, WinOp::Create, 3, "name too long"},
-      {267, WinOp::Dir, 3, "a file where a directory is wanted"},
-      {995, WinOp::Read, 162, "aborted with no Ctrl-C behind it"},
-      {1117, WinOp::Write, 160, "device I/O error on a write"},
-      {1117, WinOp::Read, 161, "device I/O error on a read"},
-      {1117, WinOp::Open, 162, "device I/O error elsewhere"},
-      {87, WinOp::Other, 162, "anything else"},
+      {2, HostOp::kOpen, 2, "file not found"},
+      {2, HostOp::kDir, 3, "missing last component of a directory"},
+      {2, HostOp::kCreate, 3, "missing folder to create in"},
+      {3, HostOp::kOpen, 3, "path not found"},
+      {4, HostOp::kCreate, 4, "too many open files"},
+      {5, HostOp::kCreate, 5, "access denied"},
+      {6, HostOp::kRead, 6, "bad handle"},
+      {15, HostOp::kDir, 15, "drive that does not exist"},
+      {32, HostOp::kCreate, 5, "sharing violation: another program holds the file"},
+      {33, HostOp::kCreate, 5, "lock violation"},
+      {19, HostOp::kCreate, 150, "write-protected"},
+      {21, HostOp::kCreate, 152, "drive not ready"},
+      {22, HostOp::kCreate, 153, "unknown command: no message"},
+      {24, HostOp::kRead, 155, "bad request length: no message"},
+      {27, HostOp::kRead, 158, "sector not found"},
+      {29, HostOp::kWrite, 160, "write fault"},
+      {30, HostOp::kRead, 161, "read fault"},
+      {31, HostOp::kOther, 162, "general failure"},
+      {39, HostOp::kCreate, 101, "handle disk full"},
+      {112, HostOp::kCreate, 101, "disk full"},
+      {53, HostOp::kDir, 3, "network path unreachable"},
+      {67, HostOp::kOpen, 3, "network name unknown"},
+      {123, HostOp::kOpen, 2, "invalid name: no such file"},
+      {123, HostOp::kCreate, 3, "invalid name: no such path"},
+      {123, HostOp::kDir, 3, "invalid name: no such directory"},
+      {161, HostOp::kDir, 3, "bad path name"},
+      {206, HostOp::kCreate, 3, "name too long"},
+      {267, HostOp::kDir, 3, "a file where a directory is wanted"},
+      {995, HostOp::kRead, 162, "aborted with no Ctrl-C behind it"},
+      {1117, HostOp::kWrite, 160, "device I/O error on a write"},
+      {1117, HostOp::kRead, 161, "device I/O error on a read"},
+      {1117, HostOp::kOpen, 162, "device I/O error elsewhere"},
+      {87, HostOp::kOther, 162, "anything else"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WinErrorCode(c.err, c.op), c.code) << c.err << ": " << c.why;
@@ -96,17 +96,17 @@ TEST(CommandArg, SplitAsTheMicrosoftCRunTimeDoes) {
       {"\tIN.TXT\t \t  OUT.TXT  ", {"IN.TXT", "OUT.TXT"}},
       {" \"My Letter.txt\" out.txt", {"My Letter.txt", "out.txt"}},
       {" \"abc\" d e", {"abc", "d", "e"}},
-      {" a\\\\b d\"e f\"g h", {"a\\\\b", "de fg", "h"}},   // backslashes before no quote
-      {" a\\\\\\\"b c d", {"a\\\"b", "c", "d"}},           // 2n+1: n and a literal quote
-      {" a\\\\\\\\\"b c\" d e", {"a\\\\b c", "d", "e"}},   // 2n: n and the quote opens
-      {" a\"b\"\" c d", {"ab\" c d"}},                      // "" inside quotes: one quote
-      {" \"\" x", {"", "x"}},                               // an empty argument counts
+      {" a\\\\b d\"e f\"g h", {"a\\\\b", "de fg", "h"}},  // backslashes before no quote
+      {" a\\\\\\\"b c d", {"a\\\"b", "c", "d"}},          // 2n+1: n and a literal quote
+      {" a\\\\\\\\\"b c\" d e", {"a\\\\b c", "d", "e"}},  // 2n: n and the quote opens
+      {" a\"b\"\" c d", {"ab\" c d"}},                    // "" inside quotes: one quote
+      {" \"\" x", {"", "x"}},                             // an empty argument counts
       {" a \"\" b", {"a", "", "b"}},
       {" \"unclosed tail", {"unclosed tail"}},
       {" \\ \\\\", {"\\", "\\\\"}},
-      {" C:\\Dir\\ out", {"C:\\Dir\\", "out"}},             // a trailing backslash stays
+      {" C:\\Dir\\ out", {"C:\\Dir\\", "out"}},  // a trailing backslash stays
       {" \"C:\\Dir\\\\\" out", {"C:\\Dir\\", "out"}},
-      {" \x01IN", {"\x01IN"}},                              // only blanks and tabs separate
+      {" \x01IN", {"\x01IN"}},  // only blanks and tabs separate
       {" \xe9t\xe9.txt \xff", {"\xe9t\xe9.txt", "\xff"}},
       {"   ", {}},
       {"", {}},
@@ -152,15 +152,9 @@ TEST(EnvEntryIs, NameWithoutLetterCaseUpToTheEqualsSign) {
     const char* name;
     bool is;
   } cases[] = {
-      {"PATH=C:\\", "PATH", true},
-      {"Path=C:\\", "PATH", true},
-      {"path=", "PATH", true},
-      {"PATHX=C:\\", "PATH", false},
-      {"XPATH=C:\\", "PATH", false},
-      {"PAT=C:\\", "PATH", false},
-      {"PATH", "PATH", false},
-      {"=C:=C:\\WORK", "PATH", false},
-      {"=C:=C:\\WORK", "", false},
+      {"PATH=C:\\", "PATH", true},   {"Path=C:\\", "PATH", true},     {"path=", "PATH", true},
+      {"PATHX=C:\\", "PATH", false}, {"XPATH=C:\\", "PATH", false},   {"PAT=C:\\", "PATH", false},
+      {"PATH", "PATH", false},       {"=C:=C:\\WORK", "PATH", false}, {"=C:=C:\\WORK", "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(EnvEntryIs(c.entry, c.name), c.is) << c.entry;
 }

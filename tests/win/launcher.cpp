@@ -90,8 +90,8 @@ void ResultPath(const char* ext, char* out) {
 void WriteResult(const char* text) {
   char path[MAX_PATH];
   ResultPath(".RES", path);
-  HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE f =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) return;
   DWORD done = 0;
   WriteFile(f, text, static_cast<DWORD>(Len(text)), &done, nullptr);
@@ -210,8 +210,8 @@ void RunCase() {
   si.hStdError = Current.closed[2] ? nullptr : err;
   HANDLE held = INVALID_HANDLE_VALUE;
   if (Current.hold[0] != '\0') {
-    held = CreateFileA(Current.hold, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    held = CreateFileA(Current.hold, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
   }
   PROCESS_INFORMATION pi;
   BOOL started;

@@ -5,10 +5,9 @@
 // that exercise the filters. Each block ends at the end of a readable page,
 // before one that may not be read, so a way that reads at or beyond the
 // block faults. Prints one line and ends with 0 when every way agrees.
-#include <windows.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include "engine/scan.h"
 #include "scan_cases.h"
@@ -64,8 +63,8 @@ int main() {
           uint8_t pair = 0xEE;
           bool got = FindNextMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
           if (got != want || pos != wantPos || (want && pair != wantPair)) {
-            printf("scan_check: %s scan differs: %s, length %u from %u\n", Name(u), c.name,
-                   len, start);
+            printf("scan_check: %s scan differs: %s, length %u from %u\n", Name(u), c.name, len,
+                   start);
             return 1;
           }
         }

@@ -43,7 +43,8 @@ function(quendral_dos_executable target file)
     $<$<COMPILE_LANGUAGE:CXX>:-ffreestanding -fno-exceptions -fno-rtti
       -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
       -fno-threadsafe-statics -nostdinc -nostdinc++ -isystem ${GCC_OWN_INCLUDE}
-      -Wall -Wextra -Wshadow>)
+      ${QUENDRAL_WARNINGS}>)
+  target_compile_definitions(${target} PRIVATE ${CORE_DEFINITIONS})
   # The linker script writes the MZ header; unused functions are dropped, and
   # a section the script does not place stops the link.
   target_link_options(${target} PRIVATE -m16 -nostdlib -no-pie -Wl,--build-id=none

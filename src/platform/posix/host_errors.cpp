@@ -2,6 +2,8 @@
 
 #include <errno.h>
 
+#include "platform/platform.h"
+
 namespace {
 
 // A DOS program meets these failures as DOS error codes, or through the
@@ -13,40 +15,36 @@ struct HostErrorRow {
 };
 
 constexpr HostErrorRow kHostErrors[] = {
-    {ENOENT, 2},           // file not found (3 for a directory, below)
-    {ENOTDIR, 3},          // a path component is not a directory
-    {ENAMETOOLONG, 3},
-    {ELOOP, 3},
-    {EMFILE, 4},           // too many open files
-    {ENFILE, 4},
-    {EACCES, 5},           // access denied
-    {EPERM, 5},
-    {EISDIR, 5},           // a directory where a file is wanted
-    {ETXTBSY, 5},
-    {EBADF, 6},            // bad handle
-    {EROFS, 150},          // write-protected
-    {ENXIO, 152},          // drive not ready: no device or medium
-    {ENODEV, 152},
-    {ENOMEDIUM, 152},
-    {ENOSPC, 101},         // no room left to create a file
-    {EDQUOT, 101},
+    {ENOENT, kIoFileNotFound},   // file not found (3 for a directory, below)
+    {ENOTDIR, kIoPathNotFound},  // a path component is not a directory
+    {ENAMETOOLONG, kIoPathNotFound},
+    {ELOOP, kIoPathNotFound},
+    {EMFILE, kIoTooManyFiles},  // too many open files
+    {ENFILE, kIoTooManyFiles},
+    {EACCES, kIoAccessDenied},  // access denied
+    {EPERM, kIoAccessDenied},
+    {EISDIR, kIoAccessDenied},  // a directory where a file is wanted
+    {ETXTBSY, kIoAccessDenied},
+    {EBADF, kIoBadHandle},       // bad handle
+    {EROFS, kIoWriteProtected},  // write-protected
+    {ENXIO, kIoDriveNotReady},   // drive not ready: no device or medium
+    {ENODEV, kIoDriveNotReady},
+    {ENOMEDIUM, kIoDriveNotReady},
+    {ENOSPC, kIoShortWrite},  // no room left to create a file
+    {EDQUOT, kIoShortWrite},
 };
-
-constexpr uint16_t kDeviceWriteFault = 160;
-constexpr uint16_t kDeviceReadFault = 161;
-constexpr uint16_t kGeneralFailure = 162;
 
 }  // namespace
 
 uint16_t HostErrorCode(int err, HostOp op) {
-  if (err == ENOENT && (op == HostOp::Dir || op == HostOp::Create)) return 3;
+  if (err == ENOENT && (op == HostOp::kDir || op == HostOp::kCreate)) return kIoPathNotFound;
   if (err == EIO) {
-    if (op == HostOp::Write) return kDeviceWriteFault;
-    if (op == HostOp::Read) return kDeviceReadFault;
-    return kGeneralFailure;
+    if (op == HostOp::kWrite) return kIoDeviceWriteFault;
+    if (op == HostOp::kRead) return kIoDeviceReadFault;
+    return kIoGeneralFailure;
   }
   for (const HostErrorRow& row : kHostErrors) {
     if (row.err == err) return row.code;
   }
-  return kGeneralFailure;
+  return kIoGeneralFailure;
 }

@@ -4,6 +4,6 @@
 
 #include <stdint.h>
 
-enum class HostOp { Dir, Open, Create, Read, Write, Other };
+#include "platform/platform.h"
 
 uint16_t HostErrorCode(int err, HostOp op);

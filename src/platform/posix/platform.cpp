@@ -177,11 +177,11 @@ uint16_t PlatformMarkDir(DirMark& mark) {
   mark.fd = -1;
   // O_PATH: a directory that may be entered but not listed is held too.
   int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return HostErrorCode(errno, HostOp::Dir);
+  if (fd < 0) return HostErrorCode(errno, HostOp::kDir);
   struct stat st;
   if (fstat(fd, &st) != 0 || st.st_nlink == 0) {  // removed: no name leads there
     close(fd);
-    return HostErrorCode(ENOENT, HostOp::Dir);
+    return HostErrorCode(ENOENT, HostOp::kDir);
   }
   mark.fd = fd;
   return 0;
@@ -190,7 +190,7 @@ uint16_t PlatformMarkDir(DirMark& mark) {
 uint16_t PlatformReturnToDir(const DirMark& mark) {
   CheckBreak();
   if (mark.fd < 0) return 0;
-  if (fchdir(mark.fd) != 0) return HostErrorCode(errno, HostOp::Dir);
+  if (fchdir(mark.fd) != 0) return HostErrorCode(errno, HostOp::kDir);
   return 0;
 }
 
@@ -205,7 +205,8 @@ uint16_t PlatformChangeDir(const HostStr& path) {
     if (len == 2) return 0;
     from = 2;
   }
-  if (chdir(HostPath(path.bytes + from, len - from)) != 0) return HostErrorCode(errno, HostOp::Dir);
+  if (chdir(HostPath(path.bytes + from, len - from)) != 0)
+    return HostErrorCode(errno, HostOp::kDir);
   return 0;
 }
 
@@ -227,11 +228,11 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
     fd = open(host, flags);
     if (fd < 0 && errno == EINTR) CheckBreak();
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return HostErrorCode(errno, HostOp::Open);
+  if (fd < 0) return HostErrorCode(errno, HostOp::kOpen);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (fileOnly && !S_ISREG(st.st_mode))) {
     close(fd);
-    return HostErrorCode(EISDIR, HostOp::Open);
+    return HostErrorCode(EISDIR, HostOp::kOpen);
   }
   h = static_cast<FileHandle>(fd);
   return 0;
@@ -250,7 +251,7 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
     fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EINTR) CheckBreak();
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return HostErrorCode(errno, HostOp::Create);
+  if (fd < 0) return HostErrorCode(errno, HostOp::kCreate);
   h = static_cast<FileHandle>(fd);
   return 0;
 }
@@ -260,7 +261,7 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;
   if (!IsOpen(h)) return kIoFileNotOpen;
   struct stat st;
-  if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::Other);
+  if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::kOther);
   // A stream has no size; neither has a file whose size the host does not
   // know (a file of /proc says 0), which is read as a stream.
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
@@ -289,7 +290,7 @@ uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& 
         CheckBreak();
         continue;
       }
-      return HostErrorCode(errno, HostOp::Read);
+      return HostErrorCode(errno, HostOp::kRead);
     }
     if (n == 0) break;
     got = static_cast<uint16_t>(got + n);
@@ -312,7 +313,7 @@ namespace {
     if (n < 0) {
       if (errno != EINTR) {
         if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EPIPE) return 0;
-        return HostErrorCode(errno, HostOp::Write);
+        return HostErrorCode(errno, HostOp::kWrite);
       }
       CheckBreak();
     } else if (n == 0) {
@@ -350,7 +351,7 @@ uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
   if (!IsOpen(h)) return kIoFileNotOpen;
   if (h <= STDERR_FILENO) return 0;
-  if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::Other);
+  if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::kOther);
   return 0;
 }
 
@@ -374,7 +375,8 @@ bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& o
 // --- Memory ------------------------------------------------------------------
 
 bool PlatformAllocBlock(BlockBuf& b) {
-  void* p = mmap(nullptr, kBlockBufSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* p =
+      mmap(nullptr, kBlockBufSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return false;
   b = static_cast<BlockBuf>(p);
   return true;

@@ -3,11 +3,12 @@
 // display). On a terminal as elsewhere it is a line of text, so the user's
 // screen and scroll-back are never cleared. Every byte is shown as its code
 // page 437 glyph, so that none acts as a control code.
+#include "screen.h"
+
 #include <string.h>
 #include <unistd.h>
 
 #include "platform/kept_screen.h"
-#include "screen.h"
 
 namespace {
 

@@ -24,7 +24,6 @@ int _dowildcard = 0;
 
 namespace {
 
-
 // A FileHandle is a slot of this table: 0 to 2 the standard handles, the
 // run's own files after them. DOS gives a program 20 handles.
 constexpr int kSlots = 20;
@@ -99,9 +98,9 @@ void ToSystemBytes(const wchar_t* w, size_t n, HostStr& out) {
   StrClear(out);
   if (n == 0) return;
   DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  int got = WideCharToMultiByte(CP_ACP, flags, w, static_cast<int>(n),
-                                reinterpret_cast<char*>(out.bytes), static_cast<int>(kHostStrCap),
-                                nullptr, nullptr);
+  int got =
+      WideCharToMultiByte(CP_ACP, flags, w, static_cast<int>(n), reinterpret_cast<char*>(out.bytes),
+                          static_cast<int>(kHostStrCap), nullptr, nullptr);
   out.len = got > 0 ? static_cast<HostLen>(got) : 0;
 }
 
@@ -176,8 +175,7 @@ bool IsOpen(FileHandle h) {
   return h < kFirstFileSlot || Slot[h] != nullptr;
 }
 
-uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, WinOp op,
-                  FileHandle& h) {
+uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp op, FileHandle& h) {
   int slot = kFirstFileSlot;
   while (slot < kSlots && Slot[slot] != nullptr) ++slot;
   if (slot == kSlots) return kIoTooManyFiles;
@@ -297,7 +295,7 @@ uint16_t PlatformMarkDir(DirMark& mark) {
 uint16_t PlatformReturnToDir(const DirMark& mark) {
   CheckBreak();
   if (mark.path[0] == L'\0') return 0;
-  if (!SetCurrentDirectoryW(mark.path)) return WinErrorCode(GetLastError(), WinOp::Dir);
+  if (!SetCurrentDirectoryW(mark.path)) return WinErrorCode(GetLastError(), HostOp::kDir);
   KeepDriveDir();
   return 0;
 }
@@ -310,7 +308,7 @@ uint16_t PlatformChangeDir(const HostStr& path) {
     if (code != 0) return code;
     if (path.len == 2) return 0;
   }
-  if (!SetCurrentDirectoryW(HostPath(path))) return WinErrorCode(GetLastError(), WinOp::Dir);
+  if (!SetCurrentDirectoryW(HostPath(path))) return WinErrorCode(GetLastError(), HostOp::kDir);
   KeepDriveDir();
   return 0;
 }
@@ -324,7 +322,7 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
     h = 0;
     return 0;
   }
-  uint16_t code = OpenSlot(name, GENERIC_READ, OPEN_EXISTING, WinOp::Open, h);
+  uint16_t code = OpenSlot(name, GENERIC_READ, OPEN_EXISTING, HostOp::kOpen, h);
   if (code == 0 && fileOnly && GetFileType(Slot[h]) != FILE_TYPE_DISK) {
     CloseHandle(Slot[h]);
     Slot[h] = nullptr;
@@ -341,7 +339,7 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
     h = kStdOut;
     return 0;
   }
-  return OpenSlot(name, GENERIC_WRITE, CREATE_ALWAYS, WinOp::Create, h);
+  return OpenSlot(name, GENERIC_WRITE, CREATE_ALWAYS, HostOp::kCreate, h);
 }
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
@@ -350,7 +348,7 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   if (!IsOpen(h)) return kIoFileNotOpen;
   if (GetFileType(Slot[h]) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
   LARGE_INTEGER n;
-  if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), WinOp::Other);
+  if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), HostOp::kOther);
   // Standard input may stand anywhere in its file: the rest is the source.
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
@@ -379,7 +377,7 @@ uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& 
       DWORD err = GetLastError();
       if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) break;  // the writer is gone
       CheckBreak();
-      return WinErrorCode(err, WinOp::Read);
+      return WinErrorCode(err, HostOp::kRead);
     }
     if (n == 0) break;
     got = static_cast<uint16_t>(got + n);
@@ -409,7 +407,7 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
         break;
       }
       CheckBreak();
-      return WinErrorCode(err, WinOp::Write);
+      return WinErrorCode(err, HostOp::kWrite);
     }
     if (n == 0) break;
     put = static_cast<uint16_t>(put + n);
@@ -427,7 +425,7 @@ uint16_t PlatformClose(FileHandle h) {
   if (h < kFirstFileSlot) return 0;
   HANDLE f = Slot[h];
   Slot[h] = nullptr;
-  if (!CloseHandle(f)) return WinErrorCode(GetLastError(), WinOp::Other);
+  if (!CloseHandle(f)) return WinErrorCode(GetLastError(), HostOp::kOther);
   return 0;
 }
 
@@ -448,8 +446,9 @@ bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& o
     return GetFileInformationByHandle(Slot[0], &b) && SameIdentity(a, b);
   }
   if (!DriveOfNameExists(otherPath)) return false;
-  HANDLE other = CreateFileW(HostPath(otherPath), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE other =
+      CreateFileW(HostPath(otherPath), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
   bool same = GetFileInformationByHandle(other, &b) && SameIdentity(a, b);
   CloseHandle(other);

@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "common/shortstr.h"
+#include "platform/plain_block.h"
 
 // Names, paths, arguments and environment values, whole: Windows passes a
 // program no argument or environment string longer than 32767 characters,
@@ -16,16 +17,6 @@ constexpr uint32_t kFatalMessageCap = sizeof(HostStr::bytes);
 constexpr uint16_t kScreenRows = static_cast<uint16_t>((7 + kFatalMessageCap) / 80 + 2);
 
 // A block buffer is plain process memory.
-using BlockBuf = uint8_t*;
-
-// Copies n bytes from src+srcOff to dst+dstOff (the ranges do not overlap).
-inline void BlockCopy(BlockBuf dst, uint16_t dstOff, BlockBuf src, uint16_t srcOff, uint16_t n) {
-  __builtin_memcpy(dst + dstOff, src + srcOff, n);
-}
-// Copies n bytes of the system's own memory into dst+dstOff.
-inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t n) {
-  __builtin_memcpy(dst + dstOff, src, n);
-}
 
 // A directory held whole: its full path with the drive letter, in wide
 // characters, as Windows gives the current directory (up to the path limit

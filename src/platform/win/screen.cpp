@@ -3,10 +3,9 @@
 #include <windows.h>
 
 #include "platform/kept_screen.h"
+#include "platform/platform.h"
 
 namespace {
-
-constexpr int kColumns = 80;
 
 void Put(HANDLE h, const void* bytes, DWORD n) {
   DWORD done = 0;
@@ -22,8 +21,8 @@ void ScreenEnd() {
   HANDLE err = WinStdErr();
   // The cell address is linear: cells 80 and beyond continue on the next
   // row, as on a PC display.
-  for (int from = 0; from < n; from += kColumns) {
-    int to = from + kColumns <= n ? from + kColumns : n;
+  for (int from = 0; from < n; from += kScreenColumns) {
+    int to = from + kScreenColumns <= n ? from + kScreenColumns : n;
     Put(err, cells + from, static_cast<DWORD>(to - from));
     Put(err, "\r\n", 2);
   }

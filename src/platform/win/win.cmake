@@ -49,8 +49,8 @@ function(quendral_win_executable target compiler dir file)
   endforeach()
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dir}
-    COMMAND ${compiler} -std=gnu++20 -O2 -fno-exceptions -fno-rtti -fno-threadsafe-statics
-            -Wall -Wextra -Wshadow -Werror -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0601
+    COMMAND ${compiler} -std=gnu++20 -O2 ${QUENDRAL_CORE_OPTIONS} ${QUENDRAL_WARNINGS}
+            -DQUENDRAL_VERSION_TEXT="${QUENDRAL_VERSION}" -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0601
             ${includes} ${arg_SOURCES} -static -s -Wl,--no-insert-timestamp -o ${out}
     DEPENDS ${arg_SOURCES} ${QUENDRAL_WIN_HEADERS}
     COMMENT "Building ${dir}/${file}"

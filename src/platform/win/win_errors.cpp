@@ -3,11 +3,11 @@
 namespace {
 
 // Win32 codes, by their names in the Windows headers.
-constexpr uint32_t kFileNotFound = 2;       // ERROR_FILE_NOT_FOUND
-constexpr uint32_t kWriteProtect = 19;      // ERROR_WRITE_PROTECT
-constexpr uint32_t kGenFailure = 31;        // ERROR_GEN_FAILURE
-constexpr uint32_t kInvalidName = 123;      // ERROR_INVALID_NAME
-constexpr uint32_t kIoDevice = 1117;        // ERROR_IO_DEVICE
+constexpr uint32_t kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
+constexpr uint32_t kWriteProtect = 19;  // ERROR_WRITE_PROTECT
+constexpr uint32_t kGenFailure = 31;    // ERROR_GEN_FAILURE
+constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME
+constexpr uint32_t kIoDevice = 1117;    // ERROR_IO_DEVICE
 
 struct WinErrorRow {
   uint32_t err;
@@ -17,49 +17,44 @@ struct WinErrorRow {
 // Codes 2 to 6 and 15 are DOS's own numbers already. The rest are what DOS
 // gives for the same case.
 constexpr WinErrorRow kWinErrors[] = {
-    {2, 2},      // ERROR_FILE_NOT_FOUND (3 for a directory or a create, below)
-    {3, 3},      // ERROR_PATH_NOT_FOUND
-    {4, 4},      // ERROR_TOO_MANY_OPEN_FILES
-    {5, 5},      // ERROR_ACCESS_DENIED
-    {6, 6},      // ERROR_INVALID_HANDLE
-    {15, 15},    // ERROR_INVALID_DRIVE
-    {32, 5},     // ERROR_SHARING_VIOLATION: DOS's create and open give 5 for
-    {33, 5},     // ERROR_LOCK_VIOLATION     a file another program holds
-    {39, 101},   // ERROR_HANDLE_DISK_FULL: no room left to create a file
-    {112, 101},  // ERROR_DISK_FULL
-    {53, 3},     // ERROR_BAD_NETPATH: a network path that cannot be reached
-    {67, 3},     // ERROR_BAD_NET_NAME
-    {161, 3},    // ERROR_BAD_PATHNAME
-    {206, 3},    // ERROR_FILENAME_EXCED_RANGE: a name or path too long
-    {267, 3},    // ERROR_DIRECTORY: a file where a directory is wanted
-    {995, 162},  // ERROR_OPERATION_ABORTED: an I/O ended with no Ctrl-C behind it
+    {2, kIoFileNotFound},      // ERROR_FILE_NOT_FOUND (3 for a directory or a create, below)
+    {3, kIoPathNotFound},      // ERROR_PATH_NOT_FOUND
+    {4, kIoTooManyFiles},      // ERROR_TOO_MANY_OPEN_FILES
+    {5, kIoAccessDenied},      // ERROR_ACCESS_DENIED
+    {6, kIoBadHandle},         // ERROR_INVALID_HANDLE
+    {15, kIoBadDrive},         // ERROR_INVALID_DRIVE
+    {32, kIoAccessDenied},     // ERROR_SHARING_VIOLATION: DOS's create and open give 5 for
+    {33, kIoAccessDenied},     // ERROR_LOCK_VIOLATION     a file another program holds
+    {39, kIoShortWrite},       // ERROR_HANDLE_DISK_FULL: no room left to create a file
+    {112, kIoShortWrite},      // ERROR_DISK_FULL
+    {53, kIoPathNotFound},     // ERROR_BAD_NETPATH: a network path that cannot be reached
+    {67, kIoPathNotFound},     // ERROR_BAD_NET_NAME
+    {161, kIoPathNotFound},    // ERROR_BAD_PATHNAME
+    {206, kIoPathNotFound},    // ERROR_FILENAME_EXCED_RANGE: a name or path too long
+    {267, kIoPathNotFound},    // ERROR_DIRECTORY: a file where a directory is wanted
+    {995, kIoGeneralFailure},  // ERROR_OPERATION_ABORTED: an I/O ended with no Ctrl-C behind it
 };
-
-constexpr uint16_t kCriticalBase = 150;
-constexpr uint16_t kDeviceWriteFault = 160;
-constexpr uint16_t kDeviceReadFault = 161;
-constexpr uint16_t kGeneralFailure = 162;
 
 }  // namespace
 
-uint16_t WinErrorCode(uint32_t err, WinOp op) {
+uint16_t WinErrorCode(uint32_t err, HostOp op) {
   // The device failures that DOS raises as critical errors 0 to 12.
   if (err >= kWriteProtect && err <= kGenFailure) {
-    return static_cast<uint16_t>(kCriticalBase + (err - kWriteProtect));
+    return static_cast<uint16_t>(kIoCriticalBase + (err - kWriteProtect));
   }
   // A missing last component of a directory, or of the folder a file is
   // created in, is a path DOS cannot find.
-  if (err == kFileNotFound && (op == WinOp::Dir || op == WinOp::Create)) return 3;
+  if (err == kFileNotFound && (op == HostOp::kDir || op == HostOp::kCreate)) return kIoPathNotFound;
   // A name with characters no file may have: DOS finds no such file to
   // open, and no such path to create in or to change to.
-  if (err == kInvalidName) return op == WinOp::Open ? 2 : 3;
+  if (err == kInvalidName) return op == HostOp::kOpen ? kIoFileNotFound : kIoPathNotFound;
   if (err == kIoDevice) {
-    if (op == WinOp::Write) return kDeviceWriteFault;
-    if (op == WinOp::Read) return kDeviceReadFault;
-    return kGeneralFailure;
+    if (op == HostOp::kWrite) return kIoDeviceWriteFault;
+    if (op == HostOp::kRead) return kIoDeviceReadFault;
+    return kIoGeneralFailure;
   }
   for (const WinErrorRow& row : kWinErrors) {
     if (row.err == err) return row.code;
   }
-  return kGeneralFailure;
+  return kIoGeneralFailure;
 }

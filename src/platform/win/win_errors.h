@@ -5,6 +5,6 @@
 
 #include <stdint.h>
 
-enum class WinOp { Dir, Open, Create, Read, Write, Other };
+#include "platform/platform.h"
 
-uint16_t WinErrorCode(uint32_t err, WinOp op);
+uint16_t WinErrorCode(uint32_t err, HostOp op);

@@ -105,7 +105,8 @@ bool EnvEntryIs(const C* entry, const char* name) {
   if (*name == '\0') return false;
   size_t i = 0;
   for (; name[i] != '\0'; ++i) {
-    if (upper(static_cast<uint32_t>(entry[i])) != upper(static_cast<uint8_t>(name[i]))) return false;
+    if (upper(static_cast<uint32_t>(entry[i])) != upper(static_cast<uint8_t>(name[i])))
+      return false;
   }
   return entry[i] == '=';
 }

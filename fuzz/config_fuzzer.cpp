@@ -22,7 +22,7 @@
 
 #include "config/config.h"
 #include "config/labels.h"
-#include "errors/ioresult.h"
+#include "io/runend.h"
 #include "reference.h"
 #include "test_platform.h"
 

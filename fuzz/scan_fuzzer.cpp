@@ -27,9 +27,9 @@
 #include "config/config.h"
 #include "engine/engine.h"
 #include "engine/scan.h"
-#include "errors/ioresult.h"
-#include "errors/stdout.h"
 #include "files/files.h"
+#include "io/runend.h"
+#include "io/stdout.h"
 #include "reference.h"
 #include "test_platform.h"
 

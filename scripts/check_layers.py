@@ -2,8 +2,9 @@
 """Fails when an #include "..." under src/ points up the stack of layers.
 
 The layers, from the bottom: common (shared types), platform (the contract
-and its ports), files (the run's file state and the pending I/O result),
-errors, config, engine, run. A file may include headers of its own layer and
+and its ports), io (the pending I/O result, standard output, the end of
+every run and its locations), files (the run's file state), errors (the
+fatal error screen and the messages of I/O results), config, engine, run. A file may include headers of its own layer and
 of the layers below it. A port folder of platform/ includes nothing of the
 core but common/ and the contract; a bare "name.h" is a header of the
 including file's own folder (or, for the contract, of its port folders).
@@ -12,7 +13,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["common", "platform", "files", "errors", "config", "engine", "run"]
+LAYERS = ["common", "platform", "io", "files", "errors", "config", "engine", "run"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

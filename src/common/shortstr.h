@@ -1,5 +1,5 @@
-// Shared types of the whole system: the length-prefixed byte string, the
-// replacement pairs and their table, and the byte comparison they are found by.
+// The length-prefixed byte string that the whole system shares, and its
+// operations.
 #pragma once
 
 #include <stddef.h>
@@ -100,29 +100,3 @@ template <typename A>
 
 // Whether `b` is one of the bytes of the NUL-terminated `set`.
 bool ByteInSetZ(uint8_t b, const char* set);
-
-struct ReplacePair {
-  ShortStr OldText;  // the bytes to find
-  ShortStr NewText;  // the bytes put in their place
-};
-
-constexpr uint8_t kPairCount = 10;
-
-// Pairs 0..NumUseStr are in use, whatever the others hold.
-struct ReplaceTable {
-  ReplacePair Pairs[kPairCount];
-  uint8_t NumUseStr;
-};
-
-// True when count >= 1 and the `count` bytes of `buf` from `pos` on equal the
-// first `count` bytes of `text`. It tests no bounds: the caller keeps the
-// compared bytes inside its data. `Bytes` is anything indexable by offset: a
-// plain pointer, or a platform's view of a block buffer.
-template <typename Bytes>
-inline bool MatchAt(const Bytes& buf, const ShortStr& text, uint16_t pos, uint16_t count) {
-  if (count == 0) return false;
-  for (uint16_t i = 0; i < count; ++i) {
-    if (buf[static_cast<uint16_t>(pos + i)] != text.bytes[i]) return false;
-  }
-  return true;
-}

@@ -4,10 +4,10 @@
 #include "config/numbers.h"
 #include "config/pathlist.h"
 #include "errors/fatal.h"
-#include "errors/ioresult.h"
-#include "errors/locations.h"
-#include "errors/stdout.h"
 #include "files/files.h"
+#include "io/locations.h"
+#include "io/runend.h"
+#include "io/stdout.h"
 #include "platform/platform.h"
 
 ReplaceTable Replacements;

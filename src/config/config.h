@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "common/replace_table.h"
 
 // Filled by LoadConfig, read by the engine.
 extern ReplaceTable Replacements;

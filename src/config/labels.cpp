@@ -1,5 +1,7 @@
 #include "config/labels.h"
 
+#include "common/replace_table.h"
+
 namespace {
 
 constexpr uint8_t kEquals = 0x3D;

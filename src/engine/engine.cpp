@@ -4,10 +4,10 @@
 #include "engine/report.h"
 #include "engine/scan.h"
 #include "errors/fatal.h"
-#include "errors/ioresult.h"
-#include "errors/locations.h"
-#include "errors/stdout.h"
 #include "files/files.h"
+#include "io/locations.h"
+#include "io/runend.h"
+#include "io/stdout.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "engine/report.h"
 
-#include "errors/ioresult.h"
-#include "errors/locations.h"
-#include "errors/stdout.h"
 #include "files/files.h"
+#include "io/locations.h"
+#include "io/runend.h"
+#include "io/stdout.h"
 
 namespace {
 

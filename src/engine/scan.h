@@ -12,7 +12,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "common/replace_table.h"
 
 // The vector ways exist for x86-64 and for 32-bit x86 under Windows, where
 // the processor is asked at run time what it has. The DOS build is 32-bit

@@ -1,8 +1,8 @@
 #include "errors/checkio.h"
 
 #include "errors/fatal.h"
-#include "errors/ioresult.h"
 #include "files/files.h"
+#include "io/runend.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "errors/fatal.h"
 
-#include "errors/ioresult.h"
+#include "io/runend.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "files/files.h"
 
-#include "files/pending.h"
+#include "io/pending.h"
 
 DirMark StartDir;
 HostStr SrcDir;

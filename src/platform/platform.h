@@ -6,7 +6,7 @@
 //
 // Every operation that can fail returns the system's own I/O result code
 // (0 for success), one of the kIo codes below. The caller stores a non-zero
-// code as pending (NoteIo in files/pending.h); the port maps its own
+// code as pending (NoteIo in io/pending.h); the port maps its own
 // failures onto these codes. A short transfer is no failure: block reads and
 // writes return the count they moved, and the caller decides what a short
 // count means.

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
+#include "common/replace_table.h"
 
 struct ScanPairText {
   const char* old;

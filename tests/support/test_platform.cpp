@@ -3,7 +3,7 @@
 #include <setjmp.h>
 #include <string.h>
 
-#include "errors/ioresult.h"
+#include "io/runend.h"
 #include "platform/platform.h"
 
 TestMachine Machine;

@@ -15,9 +15,9 @@
 #include "config/config.h"
 #include "engine/report.h"
 #include "engine/scan.h"
-#include "errors/ioresult.h"
-#include "errors/stdout.h"
 #include "files/files.h"
+#include "io/runend.h"
+#include "io/stdout.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
 

@@ -6,10 +6,10 @@
 
 #include "errors/checkio.h"
 #include "errors/fatal.h"
-#include "errors/ioresult.h"
-#include "errors/locations.h"
-#include "errors/stdout.h"
 #include "files/files.h"
+#include "io/locations.h"
+#include "io/runend.h"
+#include "io/stdout.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
 

@@ -1,9 +1,8 @@
-#include "common/shortstr.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/replace_table.h"
 #include "shortstr_text.h"
 
 namespace {

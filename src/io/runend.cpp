@@ -1,7 +1,7 @@
-#include "errors/ioresult.h"
+#include "io/runend.h"
 
-#include "errors/locations.h"
-#include "errors/stdout.h"
+#include "io/locations.h"
+#include "io/stdout.h"
 #include "platform/platform.h"
 
 uint16_t ErrCode = 0;
@@ -58,7 +58,5 @@ void RuntimeErrorExit(uint16_t code, RunLocation where) {
 }
 
 void EndRun(uint8_t status) { Finish(status, false, 0); }
-
-void EndRunAt(uint8_t status, RunLocation where) { Finish(status, true, where); }
 
 void BreakHandler() { EndRun(255); }

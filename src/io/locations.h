@@ -4,7 +4,7 @@
 // them for users.
 #pragma once
 
-#include "errors/ioresult.h"
+#include "io/runend.h"
 
 constexpr RunLocation Loc(uint16_t segment, uint16_t offset) {
   return (static_cast<RunLocation>(segment) << 16) | offset;

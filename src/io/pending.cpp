@@ -1,4 +1,4 @@
-#include "files/pending.h"
+#include "io/pending.h"
 
 uint16_t PendingIoResult = 0;
 

@@ -1,6 +1,6 @@
-#include "errors/stdout.h"
+#include "io/stdout.h"
 
-#include "errors/ioresult.h"
+#include "io/runend.h"
 #include "platform/platform.h"
 
 namespace {

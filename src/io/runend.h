@@ -3,10 +3,10 @@
 
 #include <stdint.h>
 
-#include "files/pending.h"
+#include "io/pending.h"
 
 // A location in the run-time error line: segment in the high word, offset in
-// the low word. Every abort-on-failure step has its own (errors/locations.h).
+// the low word. Every abort-on-failure step has its own (io/locations.h).
 using RunLocation = uint32_t;
 
 // The run-time error of a block buffer that cannot be allocated.
@@ -27,4 +27,3 @@ void IoAbortStep(uint16_t code, RunLocation where);
 // the handlers as its last step). A normal end (status 0) whose buffer
 // cannot be written out ends with that failure's line and code instead.
 [[noreturn]] void EndRun(uint8_t status);
-[[noreturn]] void EndRunAt(uint8_t status, RunLocation where);

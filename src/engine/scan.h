@@ -105,8 +105,6 @@ struct ScanPlan {
 
 // Whether this machine can run the given way (Plain always can).
 bool ScanUnitAvailable(ScanUnit unit);
-// The fastest way this machine has.
-ScanUnit BestScanUnit();
 
 // Makes the plan for the pairs in use of `table`, for the given way or, when
 // none is given, the fastest one. REQUIRES: ScanUnitAvailable(unit).

@@ -1,4 +1,4 @@
-// The block scan over plain memory, many positions at a time. Its results
+// The kernels of the block scan over plain memory, many positions at a time. Its results
 // are those of the generic scan in engine/scan.h: a filter passes only over
 // positions at which no OldText in use can begin, and every other position
 // is tried in full, in increasing order, with the pairs from NumUseStr down.
@@ -17,30 +17,6 @@
 // Near the end of the block, where a filter's loads would pass it, the
 // positions are tried one by one.
 #include "engine/scan.h"
-
-namespace {
-
-// The bytes that begin the non-empty OldTexts in use, for the scan of block
-// buffers that are not plain memory.
-void PrepareStarts(const ReplaceTable& table, ScanPlan& plan) {
-  __builtin_memset(plan.starts, 0, sizeof plan.starts);
-  __builtin_memset(plan.startPairs, 0, sizeof plan.startPairs);
-  uint8_t kinds = 0;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
-    const ShortStr& old = table.Pairs[k].OldText;
-    if (old.len == 0) continue;
-    uint8_t b = old.bytes[0];
-    if (plan.starts[b] == 0) {
-      plan.starts[b] = 1;
-      plan.lead = b;
-      ++kinds;
-    }
-    plan.startPairs[b] = static_cast<uint16_t>(plan.startPairs[b] | (1u << k));
-  }
-  plan.oneLead = kinds == 1;
-}
-
-}  // namespace
 
 #if defined(QUENDRAL_VECTOR_SCAN)
 
@@ -90,17 +66,12 @@ bool TryBuckets(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
   return false;
 }
 
-// The positions from p on, one by one, to the end of the block.
+// The positions from p on, one by one, to the end of the block: the generic
+// scan.
 bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t p,
              uint16_t& pos, uint8_t& pair) {
-  for (; p < chunkLen; ++p) {
-    if (PairAt(src, chunkLen, table, p, pair)) {
-      pos = p;
-      return true;
-    }
-  }
-  pos = chunkLen;
-  return false;
+  pos = p;
+  return FindNextMatch(src, chunkLen, table, pos, pair);
 }
 
 using Finder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
@@ -231,187 +202,7 @@ constexpr Finder kCompareAvx2[kPairCount + 1] = {
 constexpr Finder kNibbleAvx2[4] = {nullptr, avx2::NibbleScan<1>, avx2::NibbleScan<2>,
                                    avx2::NibbleScan<3>};
 
-// From this many distinct sets of leading bytes on, the nibble masks are
-// cheaper than the compares.
-constexpr uint8_t kNibblesFrom = 3;
-constexpr uint8_t kBuckets = 8;
-constexpr uint8_t kNibbleBytes = 3;
-
-// The nibbles a bucket allows at each of the first bytes: bit n of low[j] for
-// low nibble n at offset j, the same for high.
-struct Bucket {
-  uint16_t low[kNibbleBytes];
-  uint16_t high[kNibbleBytes];
-  uint16_t pairs;  // bit k for pair k
-};
-
-uint32_t Bits(uint16_t v) {
-  uint32_t n = 0;
-  for (; v != 0; v = static_cast<uint16_t>(v & (v - 1))) ++n;
-  return n;
-}
-
-// How many byte strings of `bytes` bytes a bucket lets through.
-uint32_t Accepted(const Bucket& b, uint8_t bytes) {
-  uint32_t n = 1;
-  for (uint8_t j = 0; j < bytes; ++j) {
-    n *= Bits(b.low[j]) * Bits(b.high[j]);
-  }
-  return n;
-}
-
-Bucket Joined(const Bucket& a, const Bucket& b) {
-  Bucket u;
-  for (uint8_t j = 0; j < kNibbleBytes; ++j) {
-    u.low[j] = static_cast<uint16_t>(a.low[j] | b.low[j]);
-    u.high[j] = static_cast<uint16_t>(a.high[j] | b.high[j]);
-  }
-  u.pairs = static_cast<uint16_t>(a.pairs | b.pairs);
-  return u;
-}
-
-// The nibble tables: one bucket per text in use, and while there are more
-// than eight, the two whose union lets the fewest strings through are joined.
-void PrepareNibbles(const ReplaceTable& table, ScanPlan& plan) {
-  uint8_t bytes = 1;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
-    uint8_t len = table.Pairs[k].OldText.len;
-    if (len > bytes) bytes = len < kNibbleBytes ? len : kNibbleBytes;
-  }
-  Bucket buckets[kPairCount];
-  uint8_t n = 0;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
-    const ShortStr& old = table.Pairs[k].OldText;
-    if (old.len == 0) continue;
-    Bucket& b = buckets[n++];
-    b.pairs = static_cast<uint16_t>(1u << k);
-    for (uint8_t j = 0; j < kNibbleBytes; ++j) {
-      // Past a short text's end any byte will do.
-      b.low[j] = j < old.len ? static_cast<uint16_t>(1u << (old.bytes[j] & 0x0F)) : 0xFFFF;
-      b.high[j] = j < old.len ? static_cast<uint16_t>(1u << (old.bytes[j] >> 4)) : 0xFFFF;
-    }
-  }
-  while (n > kBuckets) {
-    uint8_t bestA = 0;
-    uint8_t bestB = 1;
-    uint32_t best = 0xFFFFFFFF;
-    for (uint8_t a = 0; a < n; ++a) {
-      for (uint8_t b = static_cast<uint8_t>(a + 1); b < n; ++b) {
-        uint32_t c = Accepted(Joined(buckets[a], buckets[b]), bytes);
-        if (c < best) {
-          best = c;
-          bestA = a;
-          bestB = b;
-        }
-      }
-    }
-    buckets[bestA] = Joined(buckets[bestA], buckets[bestB]);
-    buckets[bestB] = buckets[--n];
-  }
-  for (uint8_t b = 0; b < kBuckets; ++b) plan.bucketPairs[b] = b < n ? buckets[b].pairs : 0;
-  for (uint8_t j = 0; j < kNibbleBytes; ++j) {
-    for (uint8_t nib = 0; nib < 16; ++nib) {
-      uint8_t lo = 0;
-      uint8_t hi = 0;
-      for (uint8_t b = 0; b < n; ++b) {
-        if (buckets[b].low[j] & (1u << nib)) lo = static_cast<uint8_t>(lo | (1u << b));
-        if (buckets[b].high[j] & (1u << nib)) hi = static_cast<uint8_t>(hi | (1u << b));
-      }
-      plan.low[j][nib] = plan.low[j][nib + 16] = lo;
-      plan.high[j][nib] = plan.high[j][nib + 16] = hi;
-    }
-  }
-  plan.reach = static_cast<uint8_t>(bytes - 1);
-}
-
-// The sets of leading bytes of the non-empty OldTexts in use, each set once.
-void PrepareCompares(const ReplaceTable& table, ScanPlan& plan) {
-  plan.leads = 0;
-  plan.reach = 1;  // the second byte is always loaded
-  for (int16_t k = TopPair(table); k >= 0; --k) {
-    const ShortStr& old = table.Pairs[k].OldText;
-    if (old.len == 0) continue;
-    uint8_t first = old.bytes[0];
-    uint8_t any = old.len == 1 ? 0xFF : 0;
-    uint8_t second = old.len > 1 ? old.bytes[1] : 0;
-    uint8_t last = old.bytes[old.len - 1];
-    uint8_t lastAt = static_cast<uint8_t>(old.len - 1);
-    bool seen = false;
-    for (uint8_t i = 0; i < plan.leads && !seen; ++i) {
-      seen = plan.first[i] == first && plan.anySecond[i] == any && plan.second[i] == second &&
-             plan.last[i] == last && plan.lastAt[i] == lastAt;
-    }
-    if (seen) continue;
-    uint8_t i = plan.leads++;
-    plan.first[i] = first;
-    plan.anySecond[i] = any;
-    plan.second[i] = second;
-    plan.last[i] = last;
-    plan.lastAt[i] = lastAt;
-    if (lastAt > plan.reach) plan.reach = lastAt;
-  }
-}
-
-// Registers a, b, c, d of the processor's identification for leaf `leaf`.
-struct CpuIdRegs {
-  uint32_t a, b, c, d;
-};
-CpuIdRegs CpuId(uint32_t leaf) {
-  CpuIdRegs r;
-  __asm__("cpuid" : "=a"(r.a), "=b"(r.b), "=c"(r.c), "=d"(r.d) : "a"(leaf), "c"(0));
-  return r;
-}
-
-// SSE2 instructions: every x86-64 has them; a 32-bit x86 asks (an operating
-// system that runs a 32-bit Windows console program keeps their registers).
-bool CpuHasSse2() {
-#if defined(__x86_64__)
-  return true;
-#else
-  constexpr uint32_t kSse2 = 1u << 26;
-  return (CpuId(1).d & kSse2) != 0;
-#endif
-}
-
-// AVX2 instructions, and an operating system that keeps the 256-bit
-// registers across task switches.
-bool CpuHasAvx2() {
-  if (CpuId(0).a < 7) return false;
-  CpuIdRegs one = CpuId(1);
-  constexpr uint32_t kOsXsave = 1u << 27;
-  constexpr uint32_t kAvx = 1u << 28;
-  if ((one.c & kOsXsave) == 0 || (one.c & kAvx) == 0) return false;
-  uint32_t lo;
-  uint32_t hi;
-  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  constexpr uint32_t kSseAndAvxState = 0x6;
-  if ((lo & kSseAndAvxState) != kSseAndAvxState) return false;
-  constexpr uint32_t kAvx2 = 1u << 5;
-  return (CpuId(7).b & kAvx2) != 0;
-}
-
 }  // namespace
-
-bool ScanUnitAvailable(ScanUnit unit) {
-  switch (unit) {
-    case ScanUnit::Plain:
-      return true;
-    case ScanUnit::Sse2:
-      return CpuHasSse2();
-    case ScanUnit::Avx2:
-      return CpuHasAvx2();
-  }
-  return false;
-}
-
-void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
-  plan.table = &table;
-  plan.unit = unit;
-  PrepareStarts(table, plan);
-  PrepareCompares(table, plan);
-  plan.nibbles = unit == ScanUnit::Avx2 && plan.leads >= kNibblesFrom;
-  if (plan.nibbles) PrepareNibbles(table, plan);
-}
 
 bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                    uint8_t& pair) {
@@ -434,31 +225,9 @@ bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, 
 
 #else  // no vector ways: every plan scans one position at a time
 
-bool ScanUnitAvailable(ScanUnit unit) { return unit == ScanUnit::Plain; }
-
-void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
-  plan.table = &table;
-  plan.unit = unit;
-  PrepareStarts(table, plan);
-  plan.leads = 0;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
-    if (table.Pairs[k].OldText.len != 0) ++plan.leads;
-  }
-}
-
 bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                    uint8_t& pair) {
   return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
 }
 
 #endif
-
-ScanUnit BestScanUnit() {
-  if (ScanUnitAvailable(ScanUnit::Avx2)) return ScanUnit::Avx2;
-  if (ScanUnitAvailable(ScanUnit::Sse2)) return ScanUnit::Sse2;
-  return ScanUnit::Plain;
-}
-
-void PrepareScan(const ReplaceTable& table, ScanPlan& plan) {
-  PrepareScan(table, BestScanUnit(), plan);
-}

@@ -14,6 +14,9 @@
 
 #include <windows.h>
 
+#include "break_watch.h"
+#include "drive_dirs.h"
+#include "handles.h"
 #include "screen.h"
 #include "win_errors.h"
 #include "win_text.h"
@@ -24,12 +27,6 @@ int _dowildcard = 0;
 
 namespace {
 
-// A FileHandle is a slot of this table: 0 to 2 the standard handles, the
-// run's own files after them. DOS gives a program 20 handles.
-constexpr int kSlots = 20;
-constexpr int kFirstFileSlot = 3;
-HANDLE Slot[kSlots];
-
 const wchar_t* Tail = L"";
 bool StdOutDevice = false;
 UINT SavedErrorMode = 0;
@@ -37,60 +34,10 @@ UINT SavedErrorMode = 0;
 // The longest path and command line of Windows, in wide characters with the
 // NUL, and the buffers the port turns names and arguments into: one call at a
 // time uses them.
-constexpr DWORD kWideCap = 32768;
 wchar_t WideBuf[kWideCap];
 wchar_t FullBuf[kWideCap];
 wchar_t LongBuf[kWideCap];
 wchar_t ArgBuf[kWideCap];
-
-// Ctrl-C and Ctrl-Break arrive on a thread of their own. The main thread
-// takes them at its next service call. One that waits in a service call
-// that does not return (a pipe nobody reads or writes) is held there after a
-// while, and the run is ended from a watch thread. The handler itself only
-// notes the event and returns: Windows runs it holding the lock that
-// SetConsoleCtrlHandler takes, which the end of the run needs.
-volatile LONG BreakSeen = 0;
-volatile LONG BreakTaken = 0;
-volatile LONG InHostCall = 0;
-HANDLE MainThread = nullptr;
-constexpr DWORD kBreakPoll = 10;        // ms
-constexpr DWORD kBreakPatience = 1000;  // ms a blocked call is given, twice
-
-bool TakeBreak() { return InterlockedCompareExchange(&BreakTaken, 1, 0) == 0; }
-
-// Every service call looks for Ctrl-C first, as DOS does. The break is taken
-// once: the end of the run makes service calls of its own.
-void CheckBreak() {
-  if (BreakSeen != 0 && TakeBreak()) BreakHandler();
-}
-
-DWORD WINAPI WatchBreak(void*) {
-  for (DWORD waited = 0; BreakTaken == 0; waited += kBreakPoll) {
-    if (InHostCall != 0 && waited == kBreakPatience) CancelSynchronousIo(MainThread);
-    if (InHostCall != 0 && waited >= 2 * kBreakPatience) {
-      SuspendThread(MainThread);
-      // Held inside the Win32 call, the main thread touches none of the
-      // run's state while the run ends from here.
-      if (InHostCall != 0 && TakeBreak()) BreakHandler();
-      ResumeThread(MainThread);
-    }
-    Sleep(kBreakPoll);
-  }
-  return 0;
-}
-
-BOOL WINAPI OnConsoleCtrl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  if (InterlockedExchange(&BreakSeen, 1) == 0) {
-    HANDLE watch = CreateThread(nullptr, 0, WatchBreak, nullptr, 0, nullptr);
-    if (watch != nullptr) CloseHandle(watch);
-  }
-  return TRUE;
-}
-
-// Around every Win32 call that may wait for another program.
-void EnterHost() { InterlockedExchange(&InHostCall, 1); }
-void LeaveHost() { InterlockedExchange(&InHostCall, 0); }
 
 // Wide characters as the system's bytes: the ANSI code page without a
 // best-fit substitute (a character it cannot hold becomes "?").
@@ -119,60 +66,9 @@ const wchar_t* HostPath(const HostStr& s) {
   return LongBuf;
 }
 
-bool DriveExists(uint8_t drive) {
-  uint8_t d = drive >= 'a' && drive <= 'z' ? static_cast<uint8_t>(drive - 32) : drive;
-  if (d < 'A' || d > 'Z') return false;
-  return (GetLogicalDrives() & (1u << (d - 'A'))) != 0;
-}
-
 // A name that begins with a drive letter names an existing drive.
 bool DriveOfNameExists(const HostStr& name) {
   return name.len < 2 || name.bytes[1] != ':' || DriveExists(name.bytes[0]);
-}
-
-// The current directory, whole; 0 when Windows gives none.
-DWORD CurrentDir(wchar_t* out) {
-  DWORD n = GetCurrentDirectoryW(kWideCap, out);
-  if (n == 0 || n >= kWideCap) {
-    out[0] = L'\0';
-    return 0;
-  }
-  return n;
-}
-
-// Windows keeps the current directory of each drive but the current one in
-// the hidden "=X:" variables; the port keeps them itself, so that a return
-// to a drive finds its directory as on DOS.
-wchar_t DriveCur[kWideCap];
-wchar_t DriveDir[kWideCap];
-
-void KeepDriveDir() {
-  if (CurrentDir(DriveCur) == 0) return;
-  uint8_t drive = DriveOf(DriveCur);
-  if (drive == 0) return;
-  wchar_t var[4];
-  DriveDirVar(drive, var);
-  SetEnvironmentVariableW(var, DriveCur);
-}
-
-uint16_t SelectDrive(uint8_t letter) {
-  if (!DriveExists(letter)) return kIoBadDrive;
-  CurrentDir(DriveCur);
-  wchar_t var[4];
-  DriveDirVar(letter, var);
-  if (DriveOf(DriveCur) == static_cast<uint8_t>(var[1])) return 0;
-  DWORD n = GetEnvironmentVariableW(var, DriveDir, kWideCap);
-  if (n == 0 || n >= kWideCap || !SetCurrentDirectoryW(DriveDir)) {
-    wchar_t root[4] = {var[1], L':', L'\\', L'\0'};
-    if (!SetCurrentDirectoryW(root)) return kIoBadDrive;
-  }
-  KeepDriveDir();
-  return 0;
-}
-
-bool IsOpen(FileHandle h) {
-  if (h < 0 || h >= kSlots) return false;
-  return h < kFirstFileSlot || Slot[h] != nullptr;
 }
 
 uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp op, FileHandle& h) {
@@ -203,8 +99,6 @@ bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFO
 
 }  // namespace
 
-HANDLE WinStdErr() { return Slot[2]; }
-
 // --- Entry -------------------------------------------------------------------
 
 int main() {
@@ -227,19 +121,17 @@ void PlatformStart() {
     }
   }
   Tail = CommandTail(GetCommandLineW());
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0,
-                  FALSE, DUPLICATE_SAME_ACCESS);
   // No dialog box for a drive that is not ready: the call fails instead, as
   // under DOS with the critical-error handler in place.
   SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  SetConsoleCtrlHandler(OnConsoleCtrl, TRUE);
+  StartBreakWatch();
   StdOutDevice = GetFileType(Slot[1]) == FILE_TYPE_CHAR;
   KeepDriveDir();
 }
 
 void PlatformExit(uint8_t status) {
   ScreenEnd();
-  SetConsoleCtrlHandler(OnConsoleCtrl, FALSE);
+  StopBreakWatch();
   SetErrorMode(SavedErrorMode);
   ExitProcess(status);
 }

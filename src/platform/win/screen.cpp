@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "handles.h"
 #include "platform/kept_screen.h"
 #include "platform/platform.h"
 

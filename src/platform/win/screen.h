@@ -7,5 +7,3 @@
 
 // Writes the rows the run wrote to the screen, each ended by CR LF.
 void ScreenEnd();
-// Standard error as the port holds it (see PlatformStart).
-HANDLE WinStdErr();

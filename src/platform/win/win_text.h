@@ -7,6 +7,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The longest path and command line of Windows, in wide characters with the
+// NUL: the buffers of the port hold this many.
+constexpr unsigned kWideCap = 32768;
+
 // The command tail of a Windows command line: what follows the program name.
 // The name ends at its closing quote when it begins with one, else at the
 // first blank or tab, as the Microsoft C run time reads it.

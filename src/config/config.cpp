@@ -63,8 +63,9 @@ void LoadPair(uint8_t k, const char* stem, ShortStr& value) {
   FindLabel(label, value);
 }
 
-}  // namespace
-
+// Searches the PATH entries in their order, then the start directory, for
+// Quendral.InI and reads its first 4096 bytes into ConfigBuffer. Requires
+// StartDir. A missing file ends the run with status 21.
 void LoadConfigFile() {
   // Every PATH entry in its order, one at a time, then the start directory.
   PlatformGetEnv("PATH", PathValue);
@@ -88,6 +89,8 @@ void LoadConfigFile() {
   IoAbortStep(PlatformClose(SourceFile), kLocConfigClose);
   SourceFile = kNoFile;
 }
+
+}  // namespace
 
 void FindLabel(const ShortStr& label, ShortStr& value) {
   LabelResult result = LookupLabel(ConfigBuffer, ConfigLength, label, value);

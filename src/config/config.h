@@ -12,17 +12,13 @@ extern ReplaceTable Replacements;
 // Only the first bytes of the configuration file are ever looked at.
 constexpr uint16_t kConfigWindow = 4096;
 // The first bytes of the configuration file and how many were read; filled
-// once by LoadConfigFile.
+// once by LoadConfig.
 extern uint8_t ConfigBuffer[kConfigWindow];
 extern uint16_t ConfigLength;
 
 // Finds and loads the configuration file and fills Replacements; every
 // failure, and a missing file, ends the run.
 void LoadConfig();
-// Searches the PATH entries in their order, then the start directory, for
-// Quendral.InI and reads its first 4096 bytes into ConfigBuffer. Requires
-// StartDir. A missing file ends the run with status 21.
-void LoadConfigFile();
 // Fills Replacements from ConfigBuffer and ConfigLength, whatever they hold,
 // and the third argument: NumUseStr, then the pairs 0..NumUseStr. A label
 // error ends the run.

@@ -10,14 +10,17 @@ HostStr ErrorLine;
 HostStr Cut;
 HostStr RefusalText;
 
-}  // namespace
-
+// The screen line: "Error: " and the first kFatalMessageCap bytes of the
+// message.
 void BuildErrorLine(const HostStr& message, HostStr& line) {
   StrSetZ(line, "Error: ");
   StrAssign(Cut, message, static_cast<HostLen>(kFatalMessageCap));
   StrAppend(line, Cut);
 }
 
+// Writes the characters of `text` from (col, row) on, setting the cursor on
+// each cell first. Cells are addressed linearly, as on a PC display: column
+// 80 and beyond continue on the next row.
 void WriteAt(const HostStr& text, uint8_t col, uint16_t row, uint8_t attr, uint8_t page) {
   for (HostLen i = 0; i < text.len; ++i) {
     uint32_t cell = col + static_cast<uint32_t>(i);
@@ -26,6 +29,8 @@ void WriteAt(const HostStr& text, uint8_t col, uint16_t row, uint8_t attr, uint8
     PlatformWriteCell(text.bytes[i], attr, page);
   }
 }
+
+}  // namespace
 
 void FatalError(const HostStr& message) {
   PlatformSetTextMode();

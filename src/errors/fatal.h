@@ -14,10 +14,3 @@ constexpr uint8_t kScreenAttribute = 7;  // light grey on black
 // A refusal that is no I/O failure: FatalError with `text` (and `name` after
 // it, when given) and `status` as the exit status.
 [[noreturn]] void Refuse(const char* text, const HostStr* name, uint8_t status);
-// Builds the screen line: "Error: " and the first kFatalMessageCap bytes of
-// the message.
-void BuildErrorLine(const HostStr& message, HostStr& line);
-// Writes the characters of `text` from (col, row) on, setting the cursor on
-// each cell first. Cells are addressed linearly, as on a PC display: column
-// 80 and beyond continue on the next row.
-void WriteAt(const HostStr& text, uint8_t col, uint16_t row, uint8_t attr, uint8_t page);

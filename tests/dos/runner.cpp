@@ -59,6 +59,7 @@
 // ran).
 
 #include "dosio.h"
+#include "runner_dos.h"
 #include "textout.h"
 
 extern "C" {

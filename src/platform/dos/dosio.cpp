@@ -10,57 +10,16 @@
 
 #include "dosio.h"
 
+#include "int21.h"
+
 extern "C" {
 // Written by the handlers in dosint.S.
 volatile uint8_t DosCriticalCount;
 volatile uint8_t DosCriticalCode;
 DosBreakFunction DosBreakTarget;
-
-// Used by DosExec across the EXEC call, addressed through CS.
-uint32_t DosExecSavedEsp;
-uint16_t DosExecSavedSs;
-uint16_t DosExecAx;
-uint8_t DosExecCarry;
 }
 
 namespace {
-
-// Result of a call made while the critical-error count was `before`.
-DosError Result(bool carry, uint16_t ax, uint8_t before) {
-  if (!carry) return 0;
-  if (DosCriticalCount != before) return static_cast<DosError>(150 + DosCriticalCode);
-  return ax;
-}
-
-// The registers of one INT 21h call. DS and ES are this program's segment,
-// so near pointers go in DX, SI and DI as they are.
-struct Regs {
-  uint16_t ax;
-  uint16_t bx;
-  uint16_t cx;
-  uint16_t dx;
-  uint16_t si;
-  uint16_t di;
-};
-
-// Makes the call; the registers come back as DOS left them. True when DOS
-// set the carry flag.
-bool Int21(Regs& r) {
-  bool carry;
-  asm volatile("int $0x21"
-               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di),
-                 "=@ccc"(carry)
-               :
-               : "memory");
-  return carry;
-}
-
-// A call whose failure is a DOS error code in AX, or a device failure.
-DosError Call(Regs& r) {
-  uint8_t before = DosCriticalCount;
-  bool carry = Int21(r);
-  return Result(carry, r.ax, before);
-}
 
 uint16_t Near(const void* p) { return NearOffset(p); }
 
@@ -69,19 +28,6 @@ FarPtr savedCriticalVector;
 FarPtr savedBreakVector;
 
 }  // namespace
-
-void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count) {
-  uint32_t d = off;
-  uint32_t c = count;
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %w[seg], %%es\n\t"
-      "rep stosb\n\t"
-      "popw %%es"
-      : "+D"(d), "+c"(c)
-      : "a"(value), [seg] "r"(seg)
-      : "memory");
-}
 
 // ---- Files and devices -------------------------------------------------------------
 
@@ -172,18 +118,6 @@ DosError DosSeek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* posi
 
 DosError DosClose(uint16_t handle) {
   Regs r{0x3E00, handle, 0, 0, 0, 0};
-  return Call(r);
-}
-
-DosError DosDup(uint16_t handle, uint16_t* copy) {
-  Regs r{0x4500, handle, 0, 0, 0, 0};
-  DosError e = Call(r);
-  *copy = e != 0 ? 0xFFFF : r.ax;
-  return e;
-}
-
-DosError DosForceDup(uint16_t handle, uint16_t target) {
-  Regs r{0x4600, handle, target, 0, 0, 0};
   return Call(r);
 }
 
@@ -295,69 +229,6 @@ void DosRestoreHandlers() {
 }
 
 // ---- Processes ------------------------------------------------------------------------------
-
-namespace {
-
-struct __attribute__((packed)) ExecParams {
-  uint16_t environment;  // 0: a copy of this program's environment
-  FarPtr tail;
-  FarPtr fcb1;
-  FarPtr fcb2;
-};
-
-// Unopened FCB: default drive, blank name.  DOS copies it into the child's
-// PSP at 5Ch and 6Ch.
-const uint8_t blankFcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
-
-}  // namespace
-
-// On return from EXEC, DOS 2 restores only CS:IP, and later versions (and
-// DOSBox) only the 16-bit registers of the caller's frame, while the child,
-// itself a 32-bit-register program, may leave anything in the upper halves.
-// So the complete register state is pushed, SS:ESP is kept in memory
-// reached through CS, and everything is reloaded after the call.
-DosError DosExec(const char* program, const uint8_t* tail, uint16_t environment) {
-  uint16_t ds = NearSegment();
-  ExecParams params;
-  params.environment = environment;
-  params.tail = FarPtr{NearOffset(tail), ds};
-  params.fcb1 = FarPtr{NearOffset(blankFcb), ds};
-  params.fcb2 = FarPtr{NearOffset(blankFcb), ds};
-
-  uint8_t before = DosCriticalCount;
-  asm volatile(
-      "pushal\n\t"
-      "pushw %%ds\n\t"
-      "pushw %%es\n\t"
-      "pushw %%fs\n\t"
-      "pushw %%gs\n\t"
-      "movw %%ss, %%cs:DosExecSavedSs\n\t"
-      "movl %%esp, %%cs:DosExecSavedEsp\n\t"
-      "movw $0x4B00, %%ax\n\t"
-      "int $0x21\n\t"
-      "cli\n\t"
-      "movw %%cs:DosExecSavedSs, %%ss\n\t"
-      "movl %%cs:DosExecSavedEsp, %%esp\n\t"
-      "sti\n\t"
-      "movw %%ax, %%cs:DosExecAx\n\t"
-      "setc %%cs:DosExecCarry\n\t"
-      "popw %%gs\n\t"
-      "popw %%fs\n\t"
-      "popw %%es\n\t"
-      "popw %%ds\n\t"
-      "popal\n\t"
-      "cld"
-      :
-      : "d"(program), "b"(&params)
-      : "memory", "cc");
-  return Result(DosExecCarry != 0, DosExecAx, before);
-}
-
-uint16_t DosGetReturnCode() {
-  Regs r{0x4D00, 0, 0, 0, 0, 0};
-  Int21(r);
-  return r.ax;
-}
 
 void DosExit(uint8_t status) {
   asm volatile("int $0x21" : : "a"(uint16_t(0x4C00 | status)) : "memory");

@@ -57,17 +57,14 @@ static inline uint16_t FarPeek16(uint16_t seg, uint16_t off) {
   return value;
 }
 
-// Sets count bytes of segment seg from off on to value.
-void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count);
-
 static inline uint16_t NearOffset(const void* p) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
 }
 
 // ---- Files and devices (INT 21h) ---------------------------------------------
 
-enum : uint16_t { StdIn = 0, StdOut = 1, StdErr = 2 };
-enum : uint8_t { OpenRead = 0, OpenWrite = 1, OpenReadWrite = 2 };
+enum : uint16_t { StdIn = 0, StdOut = 1 };
+enum : uint8_t { OpenRead = 0 };
 enum : uint8_t { SeekSet = 0, SeekCur = 1, SeekEnd = 2 };
 
 // 40h and 3Fh on near memory; *done is the count moved (a short count is not
@@ -85,10 +82,6 @@ DosError DosOpen(const char* name, uint8_t access, uint16_t* handle);
 DosError DosCreate(const char* name, uint16_t attributes, uint16_t* handle);
 DosError DosSeek(uint16_t handle, uint8_t origin, int32_t offset, uint32_t* position);
 DosError DosClose(uint16_t handle);
-// 45h (new handle for the same file) and 46h (make target refer to handle's
-// file, closing target first).
-DosError DosDup(uint16_t handle, uint16_t* copy);
-DosError DosForceDup(uint16_t handle, uint16_t target);
 // 06h with DL = character.  The output goes to standard output, redirected
 // or not.  DL = FFh means input to DOS, so byte FFh cannot be written.
 void DosConsoleOut(uint8_t ch);
@@ -136,18 +129,6 @@ extern "C" void DosBreakHandler();
 
 // ---- Processes ----------------------------------------------------------------------------
 
-// 4B00h: load and run program (full name with extension).  tail is the
-// command tail as DOS stores it: a count byte, up to 126 bytes, CR.  The
-// child gets the environment block at environment:0 (a list of ASCIZ
-// strings ended by an empty one; DOS copies it and appends the program's
-// name), or a copy of this program's environment when environment is 0,
-// and inherits its handles.  All registers, FS and GS included, are
-// restored afterwards.
-DosError DosExec(const char* program, const uint8_t* tail, uint16_t environment);
-// 4Dh: AL = exit status of the last child, AH = how it ended (0 normal,
-// 1 Ctrl-C, 2 critical error, 3 resident).  Only meaningful right after a
-// successful DosExec: DOS keeps the previous value when EXEC fails.
-uint16_t DosGetReturnCode();
 // 4Ch.
 [[noreturn]] void DosExit(uint8_t status);
 
@@ -165,7 +146,3 @@ void BiosSetVideoMode(uint8_t mode);                            // 00h
 void BiosSetCursor(uint8_t column, uint8_t row, uint8_t page);  // 02h
 // 09h with CX = 1: character and attribute at the cursor, cursor unmoved.
 void BiosWriteCell(uint8_t ch, uint8_t attribute, uint8_t page);
-
-// Text-mode screen of page 0 in colour modes: B800:0000, two bytes a cell
-// (character, attribute), 80 cells a row.
-enum : uint16_t { TextScreenSegment = 0xB800 };

@@ -180,9 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const struct {
     ScanUnit unit;
     const char* name;
-  } kUnits[] = {{ScanUnit::Plain, "plain scan"},
-                {ScanUnit::Sse2, "SSE2 scan"},
-                {ScanUnit::Avx2, "AVX2 scan"}};
+  } kUnits[] = {{ScanUnit::kPlain, "plain scan"},
+                {ScanUnit::kSse2, "SSE2 scan"},
+                {ScanUnit::kAvx2, "AVX2 scan"}};
   for (const auto& u : kUnits) {
     if (!ScanUnitAvailable(u.unit)) continue;
     ScanPlan plan;
@@ -195,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The plan over block buffers that are not plain memory: passing over the
   // bytes that begin no text, by a loop or by the buffer's own search.
   ScanPlan bufferPlan;
-  PrepareScan(table, ScanUnit::Plain, bufferPlan);
+  PrepareScan(table, ScanUnit::kPlain, bufferPlan);
   ScanWith(OffsetView{heap, len}, heap, len, table, bufferPlan, got, gotOut);
   Compare("block buffer scan", want, wantOut, got, gotOut);
   ScanWith(SearchingView{{heap, len}}, heap, len, table, bufferPlan, got, gotOut);

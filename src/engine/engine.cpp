@@ -13,7 +13,7 @@
 namespace {
 
 // The largest number of source bytes read and scanned as one block.
-constexpr int32_t BlockSize = 29999;
+constexpr int32_t kBlockSize = 29999;
 
 // The number of bytes the last block read delivered.
 uint16_t BytesRead = 0;
@@ -143,7 +143,7 @@ void ReplaceBlocks() {
   PrepareScan(Replacements, Plan);
   PrepareReport();
   int32_t totalRead = 0;
-  int32_t chunkLen = BlockSize;
+  int32_t chunkLen = kBlockSize;
   for (;;) {
     if (!SourceIsStream && FileSize - totalRead < chunkLen) chunkLen = FileSize - totalRead;
     IoAbortStep(PlatformReturnToDir(SrcDirReached), kLocBlockToSrcDir);
@@ -165,6 +165,6 @@ void ReplaceBlocks() {
     }
     totalRead += BytesRead;
     ProcessBlock(static_cast<uint16_t>(chunkLen), totalRead - chunkLen);
-    if (SourceIsStream ? chunkLen < BlockSize : totalRead == FileSize) return;
+    if (SourceIsStream ? chunkLen < kBlockSize : totalRead == FileSize) return;
   }
 }

@@ -35,7 +35,7 @@ uint32_t Put(uint8_t* line, uint32_t at, const char (&text)[N]) {
 // The line being written; kept here and not on the stack, so that handing
 // it over is the last step of ReportMatch. Its text up to the position's
 // digits is the same for every occurrence of a run and is made once.
-uint8_t Line[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
+uint8_t ReportLine[22 + 1 + 17 + kFileNameCap + 17 + 8 + 2];
 constexpr uint32_t kPairDigitAt = 22;
 uint32_t FixedLen = 0;
 
@@ -44,7 +44,7 @@ uint32_t FixedLen = 0;
 void HexStr(int32_t value, ShortStr& out) { out.len = HexDigits(value, out.bytes); }
 
 void PrepareReport() {
-  uint8_t* line = Line;
+  uint8_t* line = ReportLine;
   uint32_t n = Put(line, 0, "    > String InIOldStr");
   line[n++] = '0';
   n = Put(line, n, " found in file: \"");
@@ -58,7 +58,7 @@ void ReportMatch(uint8_t pair, int32_t position) {
   // The line is put together here and handed over as one run of bytes: the
   // writes that standard output makes of it are those of its pieces one
   // after the other, and a failure drops the rest of the line alike.
-  uint8_t* line = Line;
+  uint8_t* line = ReportLine;
   line[kPairDigitAt] = static_cast<uint8_t>('0' + pair);
   uint32_t n = FixedLen + HexDigits(position, line + FixedLen);
   n = Put(line, n, "\r\n");

@@ -64,11 +64,11 @@ bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ReplaceTable& tabl
 // of the generic scan above; they differ only in the positions they pass
 // over without trying the pairs.
 enum class ScanUnit : uint8_t {
-  Plain,  // the generic scan, one position at a time
-  Sse2,   // 16 positions at a time, compared against the leading bytes (every
-          // x86-64; on 32-bit x86 where the processor has SSE2)
-  Avx2,   // 32 positions at a time: the same compares for one or two
-          // distinct texts, nibble masks of the first bytes for more
+  kPlain,  // the generic scan, one position at a time
+  kSse2,   // 16 positions at a time, compared against the leading bytes (every
+           // x86-64; on 32-bit x86 where the processor has SSE2)
+  kAvx2,   // 32 positions at a time: the same compares for one or two
+           // distinct texts, nibble masks of the first bytes for more
 };
 
 // What the scan of a block takes from the pairs in use, made once per run:
@@ -103,7 +103,7 @@ struct ScanPlan {
 #endif
 };
 
-// Whether this machine can run the given way (Plain always can).
+// Whether this machine can run the given way (kPlain always can).
 bool ScanUnitAvailable(ScanUnit unit);
 
 // Makes the plan for the pairs in use of `table`, for the given way or, when

@@ -212,11 +212,11 @@ bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, 
     return false;
   }
   switch (plan.unit) {
-    case ScanUnit::Plain:
+    case ScanUnit::kPlain:
       break;
-    case ScanUnit::Sse2:
+    case ScanUnit::kSse2:
       return kCompareSse2[plan.leads](src, chunkLen, plan, pos, pair);
-    case ScanUnit::Avx2:
+    case ScanUnit::kAvx2:
       if (plan.nibbles) return kNibbleAvx2[plan.reach + 1](src, chunkLen, plan, pos, pair);
       return kCompareAvx2[plan.leads](src, chunkLen, plan, pos, pair);
   }

@@ -154,20 +154,20 @@ void PrepareCompares(const ReplaceTable& table, ScanPlan& plan) {
 
 // The fastest way this machine has.
 ScanUnit BestScanUnit() {
-  if (ScanUnitAvailable(ScanUnit::Avx2)) return ScanUnit::Avx2;
-  if (ScanUnitAvailable(ScanUnit::Sse2)) return ScanUnit::Sse2;
-  return ScanUnit::Plain;
+  if (ScanUnitAvailable(ScanUnit::kAvx2)) return ScanUnit::kAvx2;
+  if (ScanUnitAvailable(ScanUnit::kSse2)) return ScanUnit::kSse2;
+  return ScanUnit::kPlain;
 }
 
 }  // namespace
 
 bool ScanUnitAvailable(ScanUnit unit) {
   switch (unit) {
-    case ScanUnit::Plain:
+    case ScanUnit::kPlain:
       return true;
-    case ScanUnit::Sse2:
+    case ScanUnit::kSse2:
       return CpuHasSse2();
-    case ScanUnit::Avx2:
+    case ScanUnit::kAvx2:
       return CpuHasAvx2();
   }
   return false;
@@ -180,7 +180,7 @@ void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
   plan.unit = unit;
   PrepareStarts(table, plan);
   PrepareCompares(table, plan);
-  plan.nibbles = unit == ScanUnit::Avx2 && plan.leads >= kNibblesFrom;
+  plan.nibbles = unit == ScanUnit::kAvx2 && plan.leads >= kNibblesFrom;
   if (plan.nibbles) PrepareNibbles(table, plan);
 }
 

@@ -15,7 +15,7 @@ struct IoMessageRow {
 // DOS's codes and their messages. The messages of kIoAccessDenied (5) and
 // kIoFileNotOpen (103) name a file: their text ends in a blank and the name
 // follows.
-constexpr IoMessageRow IoMessageTable[] = {
+constexpr IoMessageRow kIoMessages[] = {
     {1, "Invalid function number"},
     {2, "File not found"},
     {3, "Invalid directory specification"},
@@ -49,7 +49,7 @@ constexpr IoMessageRow IoMessageTable[] = {
 }  // namespace
 
 bool IoMessage(uint16_t code, const HostStr& srcName, const HostStr& destName, HostStr& message) {
-  for (const IoMessageRow& row : IoMessageTable) {
+  for (const IoMessageRow& row : kIoMessages) {
     if (row.code != code) continue;
     StrSetZ(message, row.text);
     if (code == kIoAccessDenied) StrAppend(message, destName);

@@ -28,7 +28,7 @@ constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit,
 constexpr char kVersion[] = QUENDRAL_VERSION_TEXT;
 
 // One line on standard output as one statement, abort-on-failure.
-void Line(const char* z, RunLocation where) {
+void WriteLine(const char* z, RunLocation where) {
   OutZ(z);
   OutLineEnd();
   OutDone();
@@ -36,34 +36,34 @@ void Line(const char* z, RunLocation where) {
 }
 
 void WriteBanner() {
-  Line("", kLocBanner);
-  Line("QUENDRAL - copies a file, replacing literal byte strings", kLocBanner);
+  WriteLine("", kLocBanner);
+  WriteLine("QUENDRAL - copies a file, replacing literal byte strings", kLocBanner);
   OutZ("  v");
   OutZ(kVersion);
-  Line("  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
+  WriteLine("  byte-exact, block by block, pairs from Quendral.InI", kLocBanner);
 }
 
 // The one line that --version asks for, in place of the banner.
 [[noreturn]] void WriteVersion() {
   OutZ("quendral ");
-  Line(kVersion, kLocBanner);
+  WriteLine(kVersion, kLocBanner);
   EndRun(0);
 }
 
 [[noreturn]] void Usage(uint8_t argCount) {
-  Line("", kLocUsage);
-  Line("    QUENDRAL.EXE [FileNameSrc] [FileNameDest] [NumINIText]", kLocUsage);
-  Line("                  FileNameSrc/Dest : DirStr+FileName+Extension", kLocUsage);
-  Line("                  NumINIText : (Number:0-9) (Not obligatory)", kLocUsage);
-  Line("", kLocUsage);
-  Line("    Example: \"Quendral.ExE Test.Js C:\\Test.Js\"", kLocUsage);
-  Line("    Example: \"Quendral.ExE Index.Htm Default.Htm 2\"", kLocUsage);
-  Line("", kLocUsage);
+  WriteLine("", kLocUsage);
+  WriteLine("    QUENDRAL.EXE [FileNameSrc] [FileNameDest] [NumINIText]", kLocUsage);
+  WriteLine("                  FileNameSrc/Dest : DirStr+FileName+Extension", kLocUsage);
+  WriteLine("                  NumINIText : (Number:0-9) (Not obligatory)", kLocUsage);
+  WriteLine("", kLocUsage);
+  WriteLine("    Example: \"Quendral.ExE Test.Js C:\\Test.Js\"", kLocUsage);
+  WriteLine("    Example: \"Quendral.ExE Index.Htm Default.Htm 2\"", kLocUsage);
+  WriteLine("", kLocUsage);
   OutZ("QUENDRAL . . .");
   OutDone();
   IoAbortCheck(kLocUsage);
   if (argCount == 1) {
-    Line("> Destination file not set", kLocUsage);
+    WriteLine("> Destination file not set", kLocUsage);
     // A run that was given a source but no destination did not do its job.
     EndRun(kStatusDestinationNotSet);
   }

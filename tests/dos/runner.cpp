@@ -320,9 +320,9 @@ void WriteResult(const Case& c, DosError execError, uint16_t returnCode, uint16_
   OutName(c, ".RES", name);
   uint16_t h;
   if (DosCreate(name, 0, &h) != 0) {
-    PutText(StdOut, "    cannot create ");
-    PutText(StdOut, name);
-    PutNewLine(StdOut);
+    PutText(kDosStdOut, "    cannot create ");
+    PutText(kDosStdOut, name);
+    PutNewLine(kDosStdOut);
     return;
   }
   PutText(h, "exec ");
@@ -392,11 +392,11 @@ void PoisonFreeMemory() {
 
 // Result file of a case that could not be started.
 void WriteSetupFailure(const Case& c, const char* step, DosError e) {
-  PutText(StdOut, "    setup ");
-  PutText(StdOut, step);
-  PutText(StdOut, " ");
-  PutDec(StdOut, e);
-  PutNewLine(StdOut);
+  PutText(kDosStdOut, "    setup ");
+  PutText(kDosStdOut, step);
+  PutText(kDosStdOut, " ");
+  PutDec(kDosStdOut, e);
+  PutNewLine(kDosStdOut);
   char name[32];
   OutName(c, ".RES", name);
   uint16_t h;
@@ -411,9 +411,9 @@ void WriteSetupFailure(const Case& c, const char* step, DosError e) {
 
 // Runs one case; returns false when the program could not be started.
 bool RunCase(Case& c) {
-  PutText(StdOut, "case ");
-  PutText(StdOut, c.name);
-  PutNewLine(StdOut);
+  PutText(kDosStdOut, "case ");
+  PutText(kDosStdOut, c.name);
+  PutNewLine(kDosStdOut);
   if (c.bad || c.program[0] == '\0') {
     WriteSetupFailure(c, "list", 0);
     return false;
@@ -428,7 +428,7 @@ bool RunCase(Case& c) {
   char outName[32];
   OutName(c, ".OUT", outName);
   uint16_t out;
-  DosError e = c.console ? DosOpen("CON", OpenWrite, &out) : DosCreate(outName, 0, &out);
+  DosError e = c.console ? DosOpen("CON", kDosOpenWrite, &out) : DosCreate(outName, 0, &out);
   if (e != 0) {
     WriteSetupFailure(c, "create", e);
     return false;
@@ -440,7 +440,7 @@ bool RunCase(Case& c) {
     return false;
   }
   uint16_t nul;
-  DosOpen("NUL", OpenRead, &nul);
+  DosOpen("NUL", kDosOpenRead, &nul);
 
   BiosSetVideoMode(0x03);
 
@@ -448,10 +448,10 @@ bool RunCase(Case& c) {
   // usual five.
   uint16_t savedOut;
   uint16_t savedIn;
-  DosDup(StdOut, &savedOut);
-  DosDup(StdIn, &savedIn);
-  DosForceDup(out, StdOut);
-  DosForceDup(nul, StdIn);
+  DosDup(kDosStdOut, &savedOut);
+  DosDup(kDosStdIn, &savedIn);
+  DosForceDup(out, kDosStdOut);
+  DosForceDup(nul, kDosStdIn);
   DosClose(out);
   DosClose(nul);
 
@@ -483,18 +483,18 @@ bool RunCase(Case& c) {
   uint16_t returnCode = execError == 0 ? DosGetReturnCode() : 0;
 
   if (squeezeBlock != 0) DosFree(squeezeBlock);
-  DosForceDup(savedOut, StdOut);
-  DosForceDup(savedIn, StdIn);
+  DosForceDup(savedOut, kDosStdOut);
+  DosForceDup(savedIn, kDosStdIn);
   DosClose(savedOut);
   DosClose(savedIn);
 
-  PutText(StdOut, "    exec ");
-  PutDec(StdOut, execError);
+  PutText(kDosStdOut, "    exec ");
+  PutDec(kDosStdOut, execError);
   if (execError == 0) {
-    PutText(StdOut, ", status ");
-    PutDec(StdOut, returnCode & 0xFF);
+    PutText(kDosStdOut, ", status ");
+    PutDec(kDosStdOut, returnCode & 0xFF);
   }
-  PutNewLine(StdOut);
+  PutNewLine(kDosStdOut);
 
   WriteResult(c, execError, returnCode, largest);
   return execError == 0;
@@ -520,8 +520,8 @@ extern "C" int DosMain() {
   listName[k] = '\0';
   // Not inherited: the programs under test see only their usual handles.
   constexpr uint8_t kNoInherit = 0x80;
-  if (k == 0 || DosOpen(listName, OpenRead | kNoInherit, &ListHandle) != 0) {
-    PutText(StdOut, "RUNNER: cannot read the list file\r\n");
+  if (k == 0 || DosOpen(listName, kDosOpenRead | kNoInherit, &ListHandle) != 0) {
+    PutText(kDosStdOut, "RUNNER: cannot read the list file\r\n");
     DosRestoreHandlers();
     return 255;
   }
@@ -548,7 +548,7 @@ extern "C" int DosMain() {
     }
   }
   DosClose(ListHandle);
-  PutText(StdOut, "RUNNER: done\r\n");
+  PutText(kDosStdOut, "RUNNER: done\r\n");
   DosRestoreHandlers();
   return failed > 254 ? 254 : failed;
 }

@@ -7,7 +7,7 @@
 
 #include "dosio.h"
 
-enum : uint8_t { OpenWrite = 1 };
+enum : uint8_t { kDosOpenWrite = 1 };
 
 // Sets count bytes of segment seg from off on to value.
 void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t count);

@@ -41,7 +41,7 @@ extern "C" int DosMain() {
   uint32_t blocks = 0;
   for (const ScanCase& c : kScanCases) {
     ScanCaseTable(c, Table);
-    PrepareScan(Table, ScanUnit::Plain, Plan);
+    PrepareScan(Table, ScanUnit::kPlain, Plan);
     for (uint16_t len = 0; len <= 100; ++len) {
       for (uint16_t i = 0; i < kBlock; ++i) {
         seed = seed * 1103515245u + 12345u;

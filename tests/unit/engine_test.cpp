@@ -100,7 +100,7 @@ std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const 
 // tested on its own, whichever the program would choose.
 std::vector<ScanUnit> Units() {
   std::vector<ScanUnit> units;
-  for (ScanUnit u : {ScanUnit::Plain, ScanUnit::Sse2, ScanUnit::Avx2}) {
+  for (ScanUnit u : {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2}) {
     if (ScanUnitAvailable(u)) units.push_back(u);
   }
   return units;
@@ -108,11 +108,11 @@ std::vector<ScanUnit> Units() {
 
 const char* UnitName(ScanUnit u) {
   switch (u) {
-    case ScanUnit::Plain:
+    case ScanUnit::kPlain:
       return "plain";
-    case ScanUnit::Sse2:
+    case ScanUnit::kSse2:
       return "SSE2";
-    case ScanUnit::Avx2:
+    case ScanUnit::kAvx2:
       return "AVX2";
   }
   return "?";
@@ -434,7 +434,7 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
       // over the bytes that begin no text and with the buffer's own search
       // (as the DOS port's searches with the string instructions).
       ScanPlan plan;
-      PrepareScan(t, ScanUnit::Plain, plan);
+      PrepareScan(t, ScanUnit::kPlain, plan);
       bool overrun = false;
       for (int searching = 0; searching < 2; ++searching) {
         for (uint16_t start = 0; start <= len; ++start) {

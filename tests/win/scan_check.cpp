@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr ScanUnit kUnits[] = {ScanUnit::Plain, ScanUnit::Sse2, ScanUnit::Avx2};
+constexpr ScanUnit kUnits[] = {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2};
 
 const char* Name(ScanUnit u) {
-  return u == ScanUnit::Plain ? "plain" : u == ScanUnit::Sse2 ? "sse2" : "avx2";
+  return u == ScanUnit::kPlain ? "plain" : u == ScanUnit::kSse2 ? "sse2" : "avx2";
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ static inline uint16_t NearOffset(const void* p) {
 
 // ---- Files and devices (INT 21h) ---------------------------------------------
 
-enum : uint16_t { StdIn = 0, StdOut = 1 };
-enum : uint8_t { OpenRead = 0 };
-enum : uint8_t { SeekSet = 0, SeekCur = 1, SeekEnd = 2 };
+enum : uint16_t { kDosStdIn = 0, kDosStdOut = 1 };
+enum : uint8_t { kDosOpenRead = 0 };
+enum : uint8_t { kDosSeekSet = 0, kDosSeekCur = 1, kDosSeekEnd = 2 };
 
 // 40h and 3Fh on near memory; *done is the count moved (a short count is not
 // an error).

@@ -175,7 +175,7 @@ uint16_t PlatformOpenRead(const ShortStr& name, bool /*fileOnly*/, FileHandle& h
   char z[256];
   ToAsciz(name, name.len, z);
   uint16_t handle = 0;
-  DosError e = DosOpen(z, OpenRead, &handle);
+  DosError e = DosOpen(z, kDosOpenRead, &handle);
   if (e != 0) return e;
   h = static_cast<FileHandle>(handle);
   return 0;
@@ -203,10 +203,10 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   // A device (the console, NUL) has no size.
   if (DosIsCharDevice(handle)) return 0;
   uint32_t here = 0;
-  DosError e = DosSeek(handle, SeekCur, 0, &here);
-  if (e == 0) e = DosSeek(handle, SeekEnd, 0, &size);
+  DosError e = DosSeek(handle, kDosSeekCur, 0, &here);
+  if (e == 0) e = DosSeek(handle, kDosSeekEnd, 0, &size);
   uint32_t back = 0;
-  if (e == 0) e = DosSeek(handle, SeekSet, static_cast<int32_t>(here), &back);
+  if (e == 0) e = DosSeek(handle, kDosSeekSet, static_cast<int32_t>(here), &back);
   if (e != 0) size = 0;
   size = size > here ? size - here : 0;
   return e;

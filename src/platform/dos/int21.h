@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "dosio.h"
+#include "platform/platform.h"
 
 extern "C" {
 // Written by the handlers in dosint.S.
@@ -15,7 +16,7 @@ extern volatile uint8_t DosCriticalCode;
 // Result of a call made while the critical-error count was `before`.
 inline DosError Result(bool carry, uint16_t ax, uint8_t before) {
   if (!carry) return 0;
-  if (DosCriticalCount != before) return static_cast<DosError>(150 + DosCriticalCode);
+  if (DosCriticalCount != before) return static_cast<DosError>(kIoCriticalBase + DosCriticalCode);
   return ax;
 }
 

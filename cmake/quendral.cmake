@@ -2,9 +2,17 @@
 # and by fuzz/CMakeLists.txt: the version, and the warnings and language
 # options of the project's own code.
 #
-# The version: the program's banner and --version line, the packages and
-# the Debian changelog all take it from here.
-set(QUENDRAL_VERSION 1.2)
+# The version is written once, in the top entry of debian/changelog
+# ("quendral (1.2-1) unstable; ..."): the program's banner and --version
+# line, the manuals and every package take the part before the dash, the
+# Debian packages the revision after it too.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog QUENDRAL_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT QUENDRAL_CHANGELOG_TOP MATCHES "^quendral \\(([0-9][0-9.]*)-([0-9]+)\\) ")
+  message(FATAL_ERROR "debian/changelog does not begin with \"quendral (VERSION-REVISION) \": "
+                      "${QUENDRAL_CHANGELOG_TOP}")
+endif()
+set(QUENDRAL_VERSION ${CMAKE_MATCH_1})
+set(QUENDRAL_DEBIAN_REVISION ${CMAKE_MATCH_2})
 
 # The same strictness for every build (native, sanitizer, DOS, Windows,
 # fuzz): every warning of these is an error.

@@ -1,7 +1,9 @@
 # Run by CPack once the installed tree is staged, before it is packed. For
 # the Debian package it adds what Debian asks of a package beyond what
 # cmake --install puts in place: the manual page compressed with gzip -9n,
-# the copyright file, the Debian changelog and the lintian overrides.
+# the copyright file, the Debian changelog and the lintian overrides (from
+# debian/, as the source package has them), and a cross build's
+# dependencies.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -12,12 +14,31 @@ if(NOT EXISTS "${root}/share/man/man1/quendral.1" OR NOT IS_DIRECTORY "${doc}")
   message(FATAL_ERROR "debian_tree: the staged tree under ${root} lacks the manual page or ${doc}")
 endif()
 
-# The changelog's entry is the version being packed.
-set(version "${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
-file(READ "${CPACK_QUENDRAL_DEBIAN_DIR}/changelog.in" changelog)
-string(REPLACE "@MAINTAINER@" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}" changelog "${changelog}")
-string(REPLACE "@DEBIAN_VERSION@" "${version}" changelog "${changelog}")
-string(REPLACE "@VERSION@" "${CPACK_PACKAGE_VERSION}" changelog "${changelog}")
+# A cross build's dependencies: the C library at the highest symbol version
+# that the program asks of it, as its shlibs file would give them.
+if(CPACK_QUENDRAL_OBJDUMP)
+  set(exe "${root}/bin/quendral")
+  execute_process(COMMAND ${CPACK_QUENDRAL_OBJDUMP} -p -T "${exe}" OUTPUT_VARIABLE dump
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "debian_tree: ${CPACK_QUENDRAL_OBJDUMP} cannot read ${exe}")
+  endif()
+  string(REGEX MATCHALL "NEEDED +[^ \n]+" needed "${dump}")
+  foreach(lib IN LISTS needed)
+    if(NOT lib MATCHES " libc\\.so\\.6$")
+      message(FATAL_ERROR "debian_tree: the program needs ${lib}, not only the C library")
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "GLIBC_[0-9.]+" versions "${dump}")
+  set(highest 0)
+  foreach(v IN LISTS versions)
+    string(REPLACE "GLIBC_" "" v "${v}")
+    if(v VERSION_GREATER highest)
+      set(highest ${v})
+    endif()
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= ${highest})")
+endif()
 
 # gzip -9n: best compression, and no name or time stamp in the header, so
 # that the same input gives the same bytes.
@@ -30,12 +51,10 @@ endfunction()
 
 gzip_to("${root}/share/man/man1/quendral.1" "${root}/share/man/man1/quendral.1.gz")
 file(REMOVE "${root}/share/man/man1/quendral.1")
-file(WRITE "${doc}/changelog.Debian" "${changelog}")
-gzip_to("${doc}/changelog.Debian" "${doc}/changelog.Debian.gz")
-file(REMOVE "${doc}/changelog.Debian")
+gzip_to("${CPACK_QUENDRAL_DEBIAN_DIR}/changelog" "${doc}/changelog.Debian.gz")
 file(COPY_FILE "${CPACK_QUENDRAL_DEBIAN_DIR}/copyright" "${doc}/copyright")
 set(overrides "${root}/share/lintian/overrides")
 file(MAKE_DIRECTORY "${overrides}")
-file(COPY_FILE "${CPACK_QUENDRAL_DEBIAN_DIR}/lintian-overrides" "${overrides}/${CPACK_PACKAGE_NAME}")
+file(COPY_FILE "${CPACK_QUENDRAL_DEBIAN_DIR}/quendral.lintian-overrides" "${overrides}/${CPACK_PACKAGE_NAME}")
 file(CHMOD "${root}/share/man/man1/quendral.1.gz" "${doc}/changelog.Debian.gz" "${doc}/copyright"
      "${overrides}/${CPACK_PACKAGE_NAME}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -55,6 +55,17 @@ pkg g++-mingw-w64-x86-64
 pkg g++-mingw-w64-i686
 pkg wine
 pkg wine64
+# The Linux program for the other Debian architectures (scripts/cross.sh):
+# Debian's cross compilers, and qemu-user to run what they make.
+for triplet in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu powerpc64le-linux-gnu \
+               s390x-linux-gnu; do
+  pkg "g++-$triplet"
+done
+pkg qemu-user
+# The source package, built and tried as a distribution does
+# (scripts/source_package.sh).
+pkg debhelper
+pkg autopkgtest
 for extra in "$@"; do pkg "$extra"; done
 export DEBIAN_FRONTEND=noninteractive
 # The 32-bit Windows build runs under Wine's 32-bit loader, a package of the

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Sets up, builds from nothing and runs every test suite: the release build's
 # tests (every program, manual and package built, or the configuration
-# fails), a second build compared byte for byte with the first, the same
+# fails), a second build compared byte for byte with the first, the Linux
+# program for five other architectures under qemu-user, the Debian source
+# package built, linted and tried with autopkgtest, the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then
 # every fuzz target for a bounded time (FUZZ_SECONDS, default 60; see
 # doc/development.md and fuzz/run.sh). One line per step; the output of the package manager, the
@@ -75,6 +77,29 @@ fuzz_suite() {
   record "fuzz targets" "$passed" "$failed" "$note"
 }
 
+# script_suite NAME SCRIPT: a script that ends with "N passed, N failed";
+# its output is shown when it fails.
+script_suite() {
+  echo "test: $1"
+  rc=0
+  quietly "$2" || rc=$?
+  last=$(tail -n 1 "$STEP_OUT")
+  passed=0
+  failed=0
+  note=""
+  case "$last" in
+    *" passed, "*" failed") set -- "$1" $last; passed=$2; failed=$4 ;;
+  esac
+  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; note="; status $rc"; fi
+  if [ "$failed" -ne 0 ]; then
+    echo "--- $1 failed; its output:"
+    cat "$STEP_OUT"
+  else
+    grep -v ' passed, .* failed$' "$STEP_OUT" | grep '^cross ' | sed 's/^/  /' || true
+  fi
+  record "$1" "$passed" "$failed" "$note"
+}
+
 # repro_suite: a second build of the tree elsewhere, compared file by file
 # with build/ (scripts/reproducible.sh).
 repro_suite() {
@@ -104,6 +129,10 @@ step "build: configuring the release build in build/" \
 step "build: compiling the release build" cmake --build build -j"$jobs"
 ctest_suite "ctest release" build
 repro_suite
+# The Linux program for arm64, armhf, i386, ppc64el and s390x, tested under
+# qemu-user; then the source package, built, linted and tried.
+script_suite "other architectures" scripts/cross.sh
+script_suite "source package" scripts/source_package.sh
 step "build: configuring the sanitizer build in build-asan/" \
   cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 step "build: compiling the sanitizer build" cmake --build build-asan -j"$jobs"

@@ -6,13 +6,17 @@ case gives, standard output and standard error (the screen) redirected to
 files, and is judged on standard output's bytes, the screen line, the exit
 status and the files afterwards.
 
-Usage: run_e2e.py --exe build/quendral [--case NAME] cases/*.json
+Usage: run_e2e.py --exe build/quendral [--emulator CMD] [--case NAME] cases/*.json
+
+--emulator runs a program built for another architecture through the
+given command (such as "qemu-aarch64 -L /usr/aarch64-linux-gnu").
 """
 
 import argparse
 import os
 import pty
 import resource
+import shlex
 import shutil
 import signal
 import subprocess
@@ -26,6 +30,11 @@ import cases_lib  # noqa: E402
 
 NOBODY = 65534
 TIMEOUT = 60
+# The library that cuts writes short (short_writes.cpp), from --short-writes-lib.
+SHORT_WRITES_LIB = None
+# Harnesses that work on this machine's own processes: a program that an
+# emulator runs makes its host calls through the emulator instead.
+NATIVE_ONLY_HARNESS = ("inject", "short_writes")
 
 
 def expand(text, root):
@@ -82,11 +91,21 @@ def make_tree(case, root):
 
 
 def command(case, exe, root):
+    """The command line of a run: exe is the program with what starts it."""
     if "argv" in case:
-        return [exe] + case["argv"]
+        return exe + case["argv"]
     args = expand(case.get("args", ""), root).split(" ") if case.get("args") else []
-    cmd = [exe] + [a for a in args if a != ""]
+    cmd = exe + [a for a in args if a != ""]
     harness = case.get("harness", {})
+    inject = harness.get("inject")
+    if inject:
+        # The host call fails as the kernel would fail it, at the given call
+        # among those on that file: strace's fault injection.
+        cmd = [tool("strace"), "-o", "/dev/null", "-P", os.path.join(root, inject["path"]),
+               "-e", "trace=" + inject["call"],
+               "-e", "inject=%s:error=%s:when=%d" % (inject["call"], inject["error"],
+                                                    inject.get("when", 1)),
+               "--"] + cmd
     if harness.get("readonly_mount"):
         # A private mount namespace in which the case's tree is read-only:
         # every create in it fails as on a write-protected disk.
@@ -167,6 +186,13 @@ def run_case(case, exe):
         before = make_tree(case, root)
         harness = case.get("harness", {})
         env = {k: expand(v, root) for k, v in case.get("env", {}).items()}
+        if "short_writes" in harness:
+            if SHORT_WRITES_LIB is None:
+                return ["the case needs --short-writes-lib"]
+            env["LD_PRELOAD"] = SHORT_WRITES_LIB
+            env["QUENDRAL_SHORT_WRITES"] = "/" + harness["short_writes"]
+            # A sanitizer build's run time would refuse to come second.
+            env["ASAN_OPTIONS"] = "verify_asan_link_order=0"
         cwd = os.path.join(root, case.get("cwd", ""))
         out_path = os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".out")
         err_path = os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".err")
@@ -293,12 +319,20 @@ CP437_LOW[0xFF] = "\u00a0"
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
+    ap.add_argument("--emulator", default="")
+    ap.add_argument("--short-writes-lib")
     ap.add_argument("--case", action="append")
     ap.add_argument("files", nargs="+")
     opts = ap.parse_args()
-    exe = os.path.abspath(opts.exe)
+    exe = shlex.split(opts.emulator) + [os.path.abspath(opts.exe)]
+    global SHORT_WRITES_LIB
+    SHORT_WRITES_LIB = opts.short_writes_lib and os.path.abspath(opts.short_writes_lib)
     passed = failed = 0
     cases, skipped = cases_lib.select_cases(opts.files, opts.case, "posix")
+    if opts.emulator:
+        kept = [c for c in cases if not set(c.get("harness", {})) & set(NATIVE_ONLY_HARNESS)]
+        skipped += len(cases) - len(kept)
+        cases = kept
     for case in cases:
         faults = run_case(case, exe)
         if faults:

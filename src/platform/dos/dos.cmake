@@ -11,6 +11,24 @@ if(QUENDRAL_SANITIZE)
   message(STATUS "DOS build skipped: sanitizers have no 16-bit run time")
   return()  # from this file only
 endif()
+if(NOT QUENDRAL_DOS)
+  message(STATUS "build/dos/QUENDRAL.EXE skipped: QUENDRAL_DOS is off")
+  return()
+endif()
+# Only an x86 g++ makes 16-bit code: on any other machine (arm64, ppc64el,
+# s390x, ...) the DOS program is one line of the configure's output.
+include(CheckCXXSourceCompiles)
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(CMAKE_REQUIRED_FLAGS "-m16 -march=i386 -ffreestanding")
+check_cxx_source_compiles("int Next(int x) { return x + 1; }" QUENDRAL_CXX_MAKES_16BIT)
+unset(CMAKE_REQUIRED_FLAGS)
+unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
+if(NOT QUENDRAL_CXX_MAKES_16BIT)
+  message(STATUS "build/dos/QUENDRAL.EXE skipped: ${CMAKE_CXX_COMPILER} does not take "
+                 "-m16 -march=i386 (an x86 g++ does)")
+  quendral_require_all("build/dos/QUENDRAL.EXE")
+  return()
+endif()
 
 # The start-up code and the interrupt handlers are preprocessed assembler,
 # handed to g++ like the C++ sources. Included from the top directory, so

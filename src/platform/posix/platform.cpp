@@ -256,6 +256,10 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
   return 0;
 }
 
+// Sizes and offsets are 64 bits on every host (the build asks for them on
+// 32-bit ones): a source of 2 GiB or more must be seen as one.
+static_assert(sizeof(off_t) == 8, "the POSIX port needs 64-bit file offsets");
+
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
@@ -269,7 +273,7 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   off_t pos = lseek(h, 0, SEEK_CUR);
   if (pos < 0) pos = 0;
   off_t left = pos < st.st_size ? st.st_size - pos : 0;
-  size = left > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
+  size = static_cast<uint64_t>(left) > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
   return 0;
 }
 

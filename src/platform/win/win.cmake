@@ -11,6 +11,11 @@ if(QUENDRAL_SANITIZE)
   message(STATUS "Windows builds skipped: sanitizers have no Windows run time here")
   return()
 endif()
+if(NOT QUENDRAL_WINDOWS)
+  message(STATUS "build/win64/QUENDRAL.EXE and build/win32/QUENDRAL.EXE skipped: "
+                 "QUENDRAL_WINDOWS is off")
+  return()
+endif()
 
 find_program(QUENDRAL_MINGW64_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
 find_program(QUENDRAL_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)

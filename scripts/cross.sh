@@ -1,0 +1,93 @@
+#!/bin/sh
+# Builds the Linux program for other Debian architectures with Debian's
+# cross compilers (cmake/linux-cross.cmake), runs its unit tests and the
+# end-to-end table on each under qemu-user, and makes its Debian package,
+# which must be labelled with that architecture and depend on the target's
+# C library. All architectures are built and tested at once, each in
+# build-cross/ARCH with its log in build-cross/ARCH.log.
+#
+#   scripts/cross.sh [ARCH ...]     (default: arm64 armhf i386 ppc64el s390x)
+#
+# One line per architecture, "cross ARCH: N passed, N failed" or
+# "cross ARCH: FAILED ...", then the last line "N passed, N failed"; the
+# status is not 0 when any architecture failed. Needs the cross compilers
+# and qemu-user, which scripts/setup.sh installs.
+set -u
+cd "$(dirname "$0")/.."
+top=$(pwd)
+archs=${*:-arm64 armhf i386 ppc64el s390x}
+jobs=$(nproc)
+
+triplet() {
+  case "$1" in
+    arm64) echo aarch64-linux-gnu ;;
+    armhf) echo arm-linux-gnueabihf ;;
+    i386) echo i686-linux-gnu ;;
+    ppc64el) echo powerpc64le-linux-gnu ;;
+    s390x) echo s390x-linux-gnu ;;
+    *) return 1 ;;
+  esac
+}
+
+# one ARCH: configure, build, test and pack; the last line of its log is
+# its result.
+one() {
+  arch=$1
+  dir="$top/build-cross/$arch"
+  log="$top/build-cross/$arch.log"
+  t=$(triplet "$arch") || { echo "FAILED: no triplet known for $arch" >"$log"; return; }
+  rm -rf "$dir"
+  {
+    # Only the Linux program: the DOS and Windows programs are the same on
+    # every build machine, and are built and tested by the native build.
+    cmake -S "$top" -B "$dir" --toolchain "$top/cmake/linux-cross.cmake" -DQUENDRAL_CROSS="$t" \
+          -DQUENDRAL_DOS=OFF -DQUENDRAL_WINDOWS=OFF || { echo "FAILED: configure"; return; }
+    grep -q '^QUENDRAL_CROSS_QEMU:FILEPATH=/' "$dir/CMakeCache.txt" ||
+      { echo "FAILED: qemu-user for $t is not installed"; return; }
+    cmake --build "$dir" -j"$jobs" || { echo "FAILED: build"; return; }
+    rc=0
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -L 'unit|e2e') >"$dir/ctest.out" 2>&1 || rc=$?
+    cat "$dir/ctest.out"
+    passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out")
+    total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.out")
+    failed=$((total - passed))
+    if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+    (cd "$dir" && cpack -G DEB) || { echo "FAILED: cpack"; return; }
+    deb=$(ls "$dir"/quendral_*_"$arch".deb 2>/dev/null)
+    label=$(dpkg-deb -f "$deb" Architecture 2>/dev/null)
+    depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null)
+    if [ "$label" != "$arch" ] || ! expr "$depends" : 'libc6 (>= 2\.[0-9]*)$' >/dev/null; then
+      echo "FAILED: the package ${deb:-(none)} says Architecture '$label', Depends '$depends'"
+      return
+    fi
+    echo "$passed passed, $failed failed ($(basename "$deb"): Depends $depends)"
+  } >"$log" 2>&1
+}
+
+mkdir -p build-cross
+for arch in $archs; do
+  one "$arch" &
+done
+wait
+
+all_passed=0
+all_failed=0
+for arch in $archs; do
+  result=$(tail -n 1 "build-cross/$arch.log")
+  echo "cross $arch: $result"
+  case "$result" in
+    FAILED*)
+      echo "--- build-cross/$arch.log, its end:"
+      tail -n 40 "build-cross/$arch.log"
+      all_failed=$((all_failed + 1))
+      ;;
+    *)
+      set -- $result
+      all_passed=$((all_passed + $1))
+      all_failed=$((all_failed + $3))
+      [ "$3" -eq 0 ] || { echo "--- build-cross/$arch.log, the failed tests:"; grep -E 'FAIL|\*\*\*Failed' "build-cross/$arch.log"; }
+      ;;
+  esac
+done
+echo "$all_passed passed, $all_failed failed"
+[ "$all_failed" -eq 0 ]

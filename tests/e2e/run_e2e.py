@@ -101,8 +101,12 @@ def command(case, exe, root):
     if inject:
         # The host call fails as the kernel would fail it, at the given call
         # among those on that file: strace's fault injection.
-        cmd = [tool("strace"), "-o", "/dev/null", "-P", os.path.join(root, inject["path"]),
-               "-e", "trace=" + inject["call"],
+        # strace matches a descriptor by its file's absolute path and a
+        # name by its spelling: the program names the file relative to its
+        # directory.
+        cmd = [tool("strace"), "-o", "/dev/null", "--quiet=path-resolution",
+               "-P", os.path.join(root, inject["path"]),
+               "-P", os.path.basename(inject["path"]), "-e", "trace=" + inject["call"],
                "-e", "inject=%s:error=%s:when=%d" % (inject["call"], inject["error"],
                                                     inject.get("when", 1)),
                "--"] + cmd

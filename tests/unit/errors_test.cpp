@@ -2,6 +2,9 @@
 // result and standard output's buffer, on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "errors/checkio.h"
@@ -185,6 +188,53 @@ TEST_F(ErrorsTest, IoMessagesNameTheFilesAndOnlyTheTableHasRows) {
       EXPECT_EQ(std::string(reinterpret_cast<char*>(message.bytes), message.len), c.message);
     }
   }
+}
+
+// The user guide's list of the messages of I/O failures ("| 158 |
+// `Error: Sector Not Found` |"), read from doc/guide.md.
+std::map<uint16_t, std::string> GuideMessages() {
+  std::ifstream guide(QUENDRAL_GUIDE);
+  EXPECT_TRUE(guide.good()) << QUENDRAL_GUIDE;
+  std::map<uint16_t, std::string> rows;
+  std::regex row(R"(^\| ([0-9]+) \| `Error: (.*)` \|$)");
+  bool inside = false;
+  for (std::string line; std::getline(guide, line);) {
+    if (line.rfind("#", 0) == 0) inside = line == "### Messages of I/O failures";
+    std::smatch m;
+    if (inside && std::regex_match(line, m, row)) {
+      uint16_t code = static_cast<uint16_t>(std::stoi(m[1]));
+      EXPECT_EQ(rows.count(code), 0u) << "the guide lists " << code << " twice";
+      rows[code] = m[2];
+    }
+  }
+  return rows;
+}
+
+// Every code the program has a message for is in the guide with the same
+// text, byte for byte, and the guide lists no other: the page a user looks
+// a message up in cannot drift from the program.
+TEST_F(ErrorsTest, TheGuideListsEveryMessageAsTheProgramWritesIt) {
+  std::map<uint16_t, std::string> guide = GuideMessages();
+  ASSERT_FALSE(guide.empty()) << "no rows under \"Messages of I/O failures\"";
+  const std::string src = "<source>";
+  const std::string dest = "<destination>";
+  size_t found = 0;
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+    static HostStr message;
+    bool has = IoMessage(static_cast<uint16_t>(code), Host(src), Host(dest), message);
+    auto row = guide.find(static_cast<uint16_t>(code));
+    ASSERT_EQ(has, row != guide.end()) << "code " << code;
+    if (!has) continue;
+    ++found;
+    // NAME in the guide stands for the destination's name (5) or the
+    // source's (103).
+    std::string text = Text(message);
+    std::string name = code == 5 ? dest : src;
+    size_t at = text.find(name);
+    if (at != std::string::npos) text.replace(at, name.size(), "NAME");
+    EXPECT_EQ(text, row->second) << "code " << code;
+  }
+  EXPECT_EQ(found, guide.size());
 }
 
 TEST_F(ErrorsTest, CheckIoReportsCodesWithAMessageAndLetsOthersPass) {

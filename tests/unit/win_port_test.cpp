@@ -146,6 +146,42 @@ TEST(LongPathForm, DrivePathsAndNetworkPathsReachPastMaxPath) {
   EXPECT_FALSE(LongPathForm("C:\\deep\\name.txt", small, sizeof small));
 }
 
+// The long form is chosen by the length of the full path, not of the name:
+// a short relative name from a current directory just short of MAX_PATH
+// leads past it.
+TEST(PathForWindows, TheFullPathsLengthChoosesTheLongForm) {
+  std::string deepDir = "D:\\" + std::string(240, 'D') + "\\";
+  std::string shortName = "nnnnnnnnnnnnnnnnnnnn.txt";
+  std::string justShort = "C:\\" + std::string(kWinMaxPath - 4, 'x');
+  struct {
+    std::string name;
+    std::string full;
+    bool longForm;
+  } cases[] = {
+      {shortName, deepDir + shortName, true},            // 267 characters in all
+      {"IN.TXT", "D:\\WORK\\IN.TXT", false},             // short, and so is its full path
+      {justShort, justShort, false},                     // 259 characters: still Windows' own
+      {justShort + "y", justShort + "y", true},          // 260: MAX_PATH
+      {deepDir + shortName, deepDir + shortName, true},  // long as given, too
+  };
+  for (const auto& c : cases) {
+    char out[512];
+    const char* got =
+        PathForWindows(c.name.c_str(), c.full.c_str(), c.full.size(), out, sizeof out);
+    if (c.longForm) {
+      EXPECT_EQ(got, out) << c.name;
+      EXPECT_EQ(std::string(got), "\\\\?\\" + c.full) << c.name;
+    } else {
+      EXPECT_EQ(got, c.name.c_str()) << c.name;
+    }
+  }
+  // A full path whose long form does not fit stays the name.
+  std::string deep = deepDir + shortName;
+  char small[16];
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), deep.size(), small, sizeof small),
+            shortName.c_str());
+}
+
 TEST(EnvEntryIs, NameWithoutLetterCaseUpToTheEqualsSign) {
   struct {
     const char* entry;

@@ -141,9 +141,18 @@ void PlatformStart() {
   StdOutDevice = fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+#if defined(QUENDRAL_COVERAGE)
+// A coverage build (scripts/coverage.sh) writes out its counts, which _exit
+// would leave unwritten.
+extern "C" void __gcov_dump();
+#endif
+
 void PlatformExit(uint8_t status) {
   ScreenEnd();
   RestoreSignals();
+#if defined(QUENDRAL_COVERAGE)
+  __gcov_dump();
+#endif
   _exit(status);
 }
 

@@ -53,17 +53,14 @@ void ToSystemBytes(const wchar_t* w, size_t n, HostStr& out) {
 
 // A name or path of the system's as Windows takes it: wide characters,
 // NUL-terminated, and where its full path is MAX_PATH or longer, that full
-// path in its long form, which reaches past MAX_PATH.
+// path in its long form, which reaches past MAX_PATH (PathForWindows).
 const wchar_t* HostPath(const HostStr& s) {
   int n = s.len == 0 ? 0
                      : MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(s.bytes),
                                            static_cast<int>(s.len), WideBuf, kWideCap - 1);
   WideBuf[n > 0 ? n : 0] = L'\0';
   DWORD full = GetFullPathNameW(WideBuf, kWideCap, FullBuf, nullptr);
-  if (full < MAX_PATH || full >= kWideCap || !LongPathForm(FullBuf, LongBuf, kWideCap)) {
-    return WideBuf;
-  }
-  return LongBuf;
+  return PathForWindows(WideBuf, FullBuf, full, LongBuf, kWideCap);
 }
 
 // A name that begins with a drive letter names an existing drive.

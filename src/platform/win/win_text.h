@@ -168,3 +168,19 @@ bool LongPathForm(const C* full, C* out, size_t cap) {
   out[n] = 0;
   return true;
 }
+
+// Windows' MAX_PATH: a path this long or longer is reached only in its long
+// form.
+constexpr size_t kWinMaxPath = 260;
+
+// What Windows is given for the name `name` whose full path is `full`, of
+// `fullLen` characters (as GetFullPathName counts them): the name itself
+// while the full path is shorter than MAX_PATH, whatever the name's own
+// length (a short relative name may lead far past it from a deep current
+// directory); otherwise the full path's long form, made in out[0..cap-1].
+// The name itself where the full path or its long form does not fit.
+template <typename C>
+const C* PathForWindows(const C* name, const C* full, size_t fullLen, C* out, size_t cap) {
+  if (fullLen < kWinMaxPath || fullLen >= cap || !LongPathForm(full, out, cap)) return name;
+  return out;
+}

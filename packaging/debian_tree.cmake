@@ -8,6 +8,12 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
+# The members' times are the build's date (packaging/CMakeLists.txt): the
+# configure's SOURCE_DATE_EPOCH, or the changelog's date.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_QUENDRAL_SOURCE_DATE_EPOCH})
+endif()
+
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 if(NOT EXISTS "${root}/share/man/man1/quendral.1" OR NOT IS_DIRECTORY "${doc}")

@@ -2,13 +2,13 @@
 # Builds the tree a second time, in a folder of its own elsewhere, and
 # compares every program and package with those of the build in BUILD
 # (default build/): two builds of the same commit must be bit-identical.
-# Both builds take their dates from SOURCE_DATE_EPOCH, which the caller sets
-# (scripts/test.sh: the time of the last commit). Prints one line per file
-# and ends with the number that differ; the status is not 0 when any does.
+# Both builds take their dates from SOURCE_DATE_EPOCH where the caller sets
+# it, else from debian/changelog (scripts/test.sh sets none). Prints one
+# line per file and ends with the number that differ; the status is not 0
+# when any does.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-: "${SOURCE_DATE_EPOCH:?set SOURCE_DATE_EPOCH for both builds}"
 other=$(mktemp -d /tmp/quendral-second-build-XXXXXX)
 trap 'rm -rf "$other"' EXIT
 cmake -S . -B "$other" -DQUENDRAL_TESTS=OFF -DQUENDRAL_REQUIRE_ALL=ON >/dev/null

@@ -119,10 +119,10 @@ repro_suite() {
 
 scripts/setup.sh
 rm -rf build build-asan build-fuzz
-# Both builds of the release take their dates from the last commit, so that
-# they can be compared byte for byte.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)
-export SOURCE_DATE_EPOCH
+# Both builds of the release take their dates from the source itself (the
+# date of debian/changelog's top entry), with no SOURCE_DATE_EPOCH set, as a
+# builder's would be: they are compared byte for byte.
+unset SOURCE_DATE_EPOCH
 # Every program, manual and package must be built: nothing is skipped here.
 step "build: configuring the release build in build/" \
   cmake -S . -B build -DQUENDRAL_REQUIRE_ALL=ON

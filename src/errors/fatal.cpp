@@ -36,6 +36,11 @@ void FatalError(const HostStr& message) {
   PlatformSetTextMode();
   BuildErrorLine(message, ErrorLine);
   WriteAt(ErrorLine, 0, 0, kScreenAttribute, 0);
+  // The cursor goes to the start of the row after the line: what a batch
+  // file shows next (after ECHO OFF, the next ECHO) begins there, instead of
+  // on the line's last character, which it would overwrite and join.
+  PlatformSetCursor(0, static_cast<uint16_t>((ErrorLine.len + kScreenColumns - 1) / kScreenColumns),
+                    0);
   EndRun(static_cast<uint8_t>(ErrCode));
 }
 

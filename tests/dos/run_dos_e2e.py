@@ -31,7 +31,8 @@ import cases_lib  # noqa: E402
 import run_e2e  # noqa: E402
 
 PROGRAM = "C:\\QUENDRAL.EXE"
-SCREEN_CELLS = 160
+COLUMNS = 80
+SCREEN_CELLS = 2 * COLUMNS
 # Keys of a case that only the native runner can set up.
 NATIVE_ONLY_KEYS = ("harness", "argv")
 
@@ -166,10 +167,12 @@ def judge(case, before, host_dir, result, got_stdout):
         faults.append("screen differs:\n      got      %r\n      expected %r"
                       % (screen.rstrip(b" "), want_screen.rstrip(b" ")))
     elif want_line is not None:
-        cursor = "%d 0" % (len(want_screen) - 1)
+        # The cursor stands at the start of the row after the line, so that
+        # what a batch file shows next cannot join or overwrite it.
+        cursor = "0 %d" % ((len(want_screen) + COLUMNS - 1) // COLUMNS)
         if result.get("cursor") != cursor or result.get("mode") != "03":
-            faults.append("mode %s, cursor %s; expected mode 03, cursor %s after the last "
-                          "character" % (result.get("mode"), result.get("cursor"), cursor))
+            faults.append("mode %s, cursor %s; expected mode 03, cursor %s at the start of the "
+                          "row after the line" % (result.get("mode"), result.get("cursor"), cursor))
     faults += cases_lib.judge_files(case, before, lambda p: find_host(host_dir, p))
     return faults
 

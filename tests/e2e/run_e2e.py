@@ -92,10 +92,12 @@ def make_tree(case, root):
 
 def command(case, exe, root):
     """The command line of a run: exe is the program with what starts it."""
+    # A case's strings hold bytes, one a character: each argument is passed
+    # as those bytes.
     if "argv" in case:
-        return exe + case["argv"]
+        return exe + [cases_lib.to_bytes(a) for a in case["argv"]]
     args = expand(case.get("args", ""), root).split(" ") if case.get("args") else []
-    cmd = exe + [a for a in args if a != ""]
+    cmd = exe + [cases_lib.to_bytes(a) for a in args if a != ""]
     harness = case.get("harness", {})
     inject = harness.get("inject")
     if inject:
@@ -290,7 +292,7 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
             faults.append("standard output differs:\n      got      %r\n      expected %r"
                           % (got_stdout, want))
     want_screen = case.get("screen")
-    want_screen = b"" if want_screen is None else glyph_text(cases_lib.to_bytes(want_screen))
+    want_screen = b"" if want_screen is None else shown_text(cases_lib.to_bytes(want_screen))
     if on_terminal:
         want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
     if compare_screen and screen != want_screen:
@@ -303,21 +305,30 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
     return faults
 
 
-def glyph_text(data):
-    """A screen line as the native build shows it where standard error is no
-    terminal: every byte as its code page 437 glyph, then a line feed."""
+def shown_text(data):
+    """A screen line as the native build shows it: the characters that UTF-8
+    spells as they are, every other byte (a control, DEL, a C1 control, a
+    byte of no well-formed sequence) as "\\x" and two hex digits; then a
+    line feed."""
     out = bytearray()
-    for b in data:
-        if 0x20 <= b < 0x7F:
-            out.append(b)
+    i = 0
+    while i < len(data):
+        shown = 0
+        for k in (1, 2, 3, 4):
+            try:
+                ch = data[i:i + k].decode("utf-8")
+            except UnicodeDecodeError:
+                continue
+            if len(ch) == 1 and not (ord(ch) < 0x20 or 0x7F <= ord(ch) <= 0x9F):
+                shown = k
+            break
+        if shown:
+            out += data[i:i + shown]
+            i += shown
         else:
-            out += CP437_LOW.get(b, bytes([b]).decode("cp437")).encode("utf-8")
+            out += b"\\x%02x" % data[i]
+            i += 1
     return bytes(out) + b"\n"
-
-
-CP437_LOW = dict(enumerate(" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"))
-CP437_LOW[0x7F] = "⌂"
-CP437_LOW[0xFF] = "\u00a0"
 
 
 def main():

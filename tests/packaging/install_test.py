@@ -69,7 +69,17 @@ def main():
               "%s" % configs_on_path(installed))
         exe = os.path.join(root, "bin/quendral")
         check(os.access(exe, os.X_OK), "bin/quendral is not executable")
-        for name, source in ([("README.md", "README.md"), ("guide.md", "doc/guide.md")] +
+        # The installed README's links lead to what is installed beside it.
+        doc = os.path.join(root, "share/doc/quendral")
+        with open(os.path.join(doc, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        with open(os.path.join(args.source, "README.md"), encoding="utf-8") as f:
+            check(readme.splitlines()[:3] == f.read().splitlines()[:3],
+                  "the installed README does not begin as README.md does")
+        for target in re.findall(r"\]\(([^)#]+)(?:#[^)]*)?\)", readme):
+            check(re.match(r"[a-z]+:", target) or os.path.exists(os.path.join(doc, target)),
+                  "the installed README links to %s, which is not installed beside it" % target)
+        for name, source in ([("guide.md", "doc/guide.md")] +
                              [("examples/" + name, "examples/" + name) for name in examples]):
             with open(os.path.join(root, "share/doc/quendral", name), "rb") as a, \
                  open(os.path.join(args.source, source), "rb") as b:

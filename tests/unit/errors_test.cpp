@@ -45,7 +45,9 @@ TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
     EXPECT_EQ(ScreenLine(), c.line) << c.message;
     EXPECT_EQ(Machine.cells[500], ' ') << "the mode set clears the screen";
     EXPECT_EQ(Machine.status, c.status) << c.message;
-    EXPECT_EQ(Machine.cursor, static_cast<int>(c.line.size()) - 1);
+    // At the start of the row after the line: a batch file's next output
+    // cannot join it.
+    EXPECT_EQ(Machine.cursor, static_cast<int>((c.line.size() + 79) / 80) * 80) << c.message;
     EXPECT_EQ(Machine.out, "") << "the line goes to the screen only";
   }
 }
@@ -61,6 +63,7 @@ TEST_F(ErrorsTest, LongErrorLineRunsOnPastColumn79) {
   size_t shown = 7 + (kFatalMessageCap < 83 ? kFatalMessageCap : 83);
   EXPECT_EQ(Machine.lastCell, static_cast<int>(shown) - 1);
   EXPECT_EQ(Machine.cells.substr(80, 6), "xxxxxx");
+  EXPECT_EQ(Machine.cursor, static_cast<int>((shown + 79) / 80) * 80) << "the row after the line";
 }
 
 TEST_F(ErrorsTest, RuntimeErrorLineFollowsAllBufferedText) {

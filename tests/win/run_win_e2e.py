@@ -52,7 +52,6 @@ import run_e2e  # noqa: E402
 import wine_env  # noqa: E402
 
 SKIPPED = 77
-COLUMNS = 80
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
@@ -101,14 +100,12 @@ def list_record(case, tag, case_dir, program):
     return "".join(line + "\r\n" for line in lines)
 
 
-def screen_rows(line):
-    """The screen's rows as the Windows build writes them to standard error:
-    the cells up to the last one written, 80 to a row, each row ended by
-    CR LF."""
+def screen_line(line):
+    """The error line as the Windows build writes it to standard error when
+    that is a file: the line's bytes, whole, then CR LF."""
     if line is None:
         return b""
-    data = cases_lib.to_bytes(line)
-    return b"".join(data[i:i + COLUMNS] + b"\r\n" for i in range(0, len(data), COLUMNS))
+    return cases_lib.to_bytes(line) + b"\r\n"
 
 
 def stage(case, host_dir):
@@ -134,7 +131,7 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
     if got_stdout != want and compare_stdout:
         faults.append("standard output differs:\n      got      %r\n      expected %r"
                       % (got_stdout, want))
-    want_screen = screen_rows(case.get("screen"))
+    want_screen = screen_line(case.get("screen"))
     if got_screen != want_screen and 2 not in harness.get("close", []):
         faults.append("screen differs:\n      got      %r\n      expected %r"
                       % (got_screen, want_screen))

@@ -4,7 +4,13 @@
 --  * Blocks between "<!-- only: P ... -->" and "<!-- end -->" stay only in
 --    the manuals of the platforms named (linux, dos, win; "guide" is the
 --    guide as it is read on its own, which has no manual); the others go.
+--    Inside a paragraph, a list item or a table cell the same two comments
+--    keep words for those platforms alone ("a name<!-- only: linux win -->,
+--    whole<!-- end -->,"), which the guide read on its own shows with the
+--    rest.
 --  * Every other HTML comment (the checks of the transcripts) goes.
+--  * With -M promote=1 (the manual page) the guide's introduction, before
+--    its first section, goes: the page's head introduces it.
 --  * A link to a section of the guide becomes its text. A link to a section
 --    that this manual does not have stops the build: the manual would refer
 --    to something it lacks.
@@ -12,7 +18,8 @@
 --  * With -M promote=1 (the manual page) every heading moves up a level,
 --    so that the guide's sections are the page's, and those are in capitals.
 --  * Every table gets column widths in proportion to its longest cells, so
---    that a writer of a fixed width (plain text, roff) wraps its cells.
+--    that a writer of a fixed width (plain text, roff) wraps its cells; a
+--    row whose cells after the first are all another platform's words goes.
 
 local platform
 
@@ -45,14 +52,49 @@ local function keep_platform(blocks)
   return out
 end
 
+-- The words of a paragraph, list item or cell that this platform keeps.
+local function keep_platform_inlines(inlines)
+  local out = pandoc.List()
+  local inside = false
+  local skipping = false
+  for _, x in ipairs(inlines) do
+    local c = x.t == "RawInline" and x.format == "html" and x.text:match("^<!%-%-%s*(.-)%s*%-%->$")
+    if c then
+      local only = c:match("^only:%s*(.-)$")
+      if only then
+        if inside then error("manual.lua: an inline \"only\" inside another") end
+        inside = true
+        skipping = true
+        for name in only:gmatch("%S+") do
+          if name == platform then skipping = false end
+        end
+      elseif c == "end" then
+        inside = false
+        skipping = false
+      end
+    elseif not skipping then
+      out:insert(x)
+    end
+  end
+  if inside then error("manual.lua: an inline \"only\" without its \"end\"") end
+  return out
+end
+
 function Pandoc(doc)
   platform = pandoc.utils.stringify(doc.meta.platform or "")
   if platform == "" then error("manual.lua: no platform (-M platform=linux, dos or win)") end
   local promote = pandoc.utils.stringify(doc.meta.promote or "") ~= ""
   local kept = keep_platform(doc.blocks)
+  kept = pandoc.walk_block(pandoc.Div(kept), {Inlines = keep_platform_inlines}).content
   local blocks = pandoc.List()
+  local introduction = false  -- between the guide's title and its first section
   for _, b in ipairs(kept) do
-    if not (b.t == "Header" and b.level == 1) then
+    if b.t == "Header" and b.level == 1 then
+      introduction = promote
+    elseif b.t == "Header" and b.level == 2 then
+      introduction = false
+    end
+    if not (b.t == "Header" and b.level == 1) and not introduction then
       blocks:insert(b)
     end
   end
@@ -74,6 +116,21 @@ function Pandoc(doc)
       return h
     end,
     Table = function(t)
+      -- A row whose cells after the first hold nothing here is another
+      -- platform's.
+      for _, body in ipairs(t.bodies) do
+        local rows = pandoc.List()
+        for _, row in ipairs(body.body) do
+          local filled = false
+          for i, cell in ipairs(row.cells) do
+            if i > 1 and not pandoc.utils.stringify(cell.contents):match("^%s*$") then
+              filled = true
+            end
+          end
+          if filled then rows:insert(row) end
+        end
+        body.body = rows
+      end
       local longest = {}
       local word = {}  -- the longest word of each column, which cannot wrap
       local function measure(row)

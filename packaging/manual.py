@@ -3,8 +3,8 @@
 (doc/guide.md) with packaging/manual.lua, which keeps each platform's part.
 
   manual.py man GUIDE HEAD OUT VERSION DATE
-      the manual page of the Linux program: HEAD (the page's NAME, SYNOPSIS,
-      DESCRIPTION and OPTIONS) and the guide's Linux part, in roff
+      the manual page of the Linux program: HEAD (the page's own sections)
+      with the guide's Linux part at its mark "<!-- the guide -->", in roff
   manual.py text GUIDE PLATFORM OUT VERSION
       the text manual of the DOS (dos) or Windows (win) package: plain ASCII
       of at most 80 columns, CR LF line ends
@@ -70,17 +70,29 @@ def make_text(guide, platform, version):
     return text.replace("\n", "\r\n").encode("ascii")
 
 
+# Where the guide goes between the page's own sections.
+GUIDE_MARK = "<!-- the guide -->"
+
+
 def make_man(guide, head, out, version, date):
-    # The head names the version as @VERSION@.
+    # The head names the version as @VERSION@; the guide goes at its mark,
+    # the sections after it (SEE ALSO) end the page.
     with open(head, encoding="utf-8") as f:
         head_text = f.read().replace("@VERSION@", version)
+    if head_text.count(GUIDE_MARK) != 1:
+        raise SystemExit("manual.py: %s holds no %s, or more than one" % (head, GUIDE_MARK))
+    before, after = head_text.split(GUIDE_MARK)
     with tempfile.TemporaryDirectory() as tmp:
         head_file = os.path.join(tmp, "head.md")
+        tail_file = os.path.join(tmp, "tail.md")
         with open(head_file, "w", encoding="utf-8") as f:
-            f.write(head_text)
+            f.write(before)
+        with open(tail_file, "w", encoding="utf-8") as f:
+            f.write(after)
         page = run(["-M", "platform=linux", "-M", "promote=1", "-s", "-t", "man",
                     "-M", "title=QUENDRAL", "-M", "section=1", "-M", "header=User Commands",
-                    "-M", "footer=quendral " + version, "-M", "date=" + date, head_file, guide])
+                    "-M", "footer=quendral " + version, "-M", "date=" + date, head_file, guide,
+                    tail_file])
     with open(out, "w", encoding="utf-8") as f:
         f.write(to_ascii(page, "Linux"))
 

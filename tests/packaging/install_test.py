@@ -31,18 +31,24 @@ def render_man(page):
     return run.stdout.decode("ascii", "replace"), run.stderr.decode()
 
 
+# A cell that holds only another platform's words.
+OTHERS_ONLY = re.compile(r"^<!-- only: (?![^>]*\blinux\b)[^>]*-->.*<!-- end -->$")
+
+
 def first_cells(guide, title):
     """The first column of the table under the heading `title` of the guide,
-    as it reads (code spans and escapes taken out)."""
+    as it reads (code spans and escapes taken out), for the rows that the
+    Linux page keeps."""
     m = re.search(r"^#+ %s\n(.*?)(?=^#)" % re.escape(title), guide, re.S | re.M)
     check(m is not None, "the guide has no section %s" % title)
     rows = [line for line in m.group(1).split("\n") if line.startswith("| ")][2:]
+    rows = [row for row in rows if not OTHERS_ONLY.match(row.split(" | ", 1)[1][:-2].strip())]
     return [re.sub(r"\\(.)", r"\1", row.split(" | ")[0][2:].replace("`", "")) for row in rows]
 
 
 def section(text, name):
     """The rendered text of the manual section `name`, up to the next one."""
-    m = re.search(r"^%s\n(.*?)(?=^[A-Z][A-Z ]+\n)" % re.escape(name), text, re.S | re.M)
+    m = re.search(r"^%s\n(.*?)(?=^[A-Z][A-Z ]+\n|\Z)" % re.escape(name), text, re.S | re.M)
     check(m is not None, "the manual page has no section %s" % name)
     return m.group(1)
 
@@ -90,16 +96,23 @@ def main():
         with open(os.path.join(args.source, "doc", "guide.md"), encoding="utf-8") as f:
             guide = f.read()
         # The page's own head, then the guide's sections, the Linux notes last.
-        order = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "COMMON MISTAKES", "RECIPES",
-                 "LIMITATIONS", "REFERENCE", "ON LINUX"]
+        order = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT",
+                 "FILES", "EXAMPLES", "COMMON MISTAKES", "RECIPES", "LIMITATIONS", "REFERENCE",
+                 "ON LINUX", "SEE ALSO"]
         at = [text.find("\n%s\n" % name) for name in order]
         check(all(a >= 0 for a in at) and at == sorted(at),
               "the manual page's sections are not %s" % ", ".join(order))
         check("ON DOS" not in text and "ON WINDOWS" not in text,
               "the manual page holds another build's notes")
+        synopsis = section(text, "SYNOPSIS")
+        check("quendral SOURCE DESTINATION [NUMUSESTR]" in synopsis,
+              "the SYNOPSIS is not the Linux command's: %r" % synopsis)
         description = section(text, "DESCRIPTION")
-        check(all(b in description for b in ("quendral", "QUENDRAL.EXE", "DOS", "Windows")),
-              "the DESCRIPTION does not name the three builds")
+        check(all(b in description for b in ("quendral", "DOS", "Windows")),
+              "the DESCRIPTION does not name the other builds")
+        for name, needed in (("ENVIRONMENT", "PATH"), ("FILES", "Quendral.InI"),
+                             ("EXIT STATUS", "255"), ("SEE ALSO", "/usr/share/doc/quendral")):
+            check(needed in section(text, name), "%s does not name %s" % (name, needed))
         options = section(text, "OPTIONS")
         for option in ("-h", "--help", "/?", "--version"):
             check(option in options, "OPTIONS lacks %s" % option)

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The three manuals made from the user guide, each for its own platform:
-no manual shows another platform's commands (the Linux shell in the DOS and
-Windows manuals, DOS and cmd.exe prompts and batch commands in the manual
-page, PowerShell and cmd.exe forms in the DOS manual), and a reference to a
-section that a manual lacks stops its build (shown on a small guide).
+no manual shows another platform's commands (the Linux shell and its
+argument forms in the DOS and Windows manuals, DOS and cmd.exe prompts and
+batch commands in the manual page, PowerShell and cmd.exe forms in the DOS
+manual), names a file of the source tree, which no package ships, or shows
+what a code span left behind when it rendered badly (the page as groff
+renders it, the others as they are); and a reference to a section that a
+manual lacks stops its build (shown on a small guide).
 
 Usage: manual_test.py --source DIR
 """
@@ -26,11 +29,19 @@ LINUX_SHELL = [r"^\s*\$ ", r"\bprintf\b", r"\bsed\b", r"/dev/null", r"\bulimit\b
                r"PATH=\"\$", r"\$PWD", r"\bod -An\b", r"\bmv \w"]
 DOS_PROMPT = [r"^\s*[A-Z]:\\[^>\s]*> ", r"\bIF ERRORLEVEL\b", r"\.BAT\b", r"\bECHO\b"]
 WINDOWS_ONLY = [r"C:\\Work>", r"PowerShell", r"Set-Content", r"%~1", r"GOTO :EOF"]
+# Linux's own words: its argument forms, signals and options.
+LINUX_WORDS = [r"\$SRC", r"(?<![\w.])\./", r"1<>", r"\bSIGINT\b", r"\bLinux PATH\b"]
 FORBIDDEN = {
     "linux": DOS_PROMPT + WINDOWS_ONLY,
-    "dos": LINUX_SHELL + WINDOWS_ONLY,
-    "win": LINUX_SHELL,
+    "dos": LINUX_SHELL + WINDOWS_ONLY + LINUX_WORDS + [r"--version"],
+    "win": LINUX_SHELL + LINUX_WORDS,
 }
+# Files of the source tree, which no package ships.
+NOT_SHIPPED = [r"\b(src|tests|scripts|packaging|bench|fuzz)/", r"\.(cpp|py|sh|cmake|conf)\b"]
+# What a code span or a link left behind when it rendered badly: two blanks
+# after a word in running text (a span that ended in a blank), a doubled
+# semicolon, a sentence ending in two full stops.
+DEBRIS = [r"^ {0,10}\S.*[A-Za-z0-9,;]  \S", r";;", r"\w\.\.(\s|$)"]
 
 
 def manual(source, platform, guide):
@@ -48,7 +59,9 @@ def manual(source, platform, guide):
 
 
 def rendered(text):
-    """The manual page as man shows it, without the roff."""
+    """The manual page as man shows it, without the roff, and with its lines
+    left-adjusted, so that a blank too many shows."""
+    text = re.sub(r"^(\.TH .*)$", r"\1\n.ad l", text, count=1, flags=re.M)
     done = subprocess.run(["groff", "-t", "-man", "-Tascii", "-P-cbou"], input=text.encode(),
                           capture_output=True)
     check(done.returncode == 0, "groff failed: " + done.stderr.decode())
@@ -68,12 +81,16 @@ def main():
         check(rc == 0, "the %s manual cannot be made: %s" % (platform, err))
         if platform == "linux":
             text = rendered(text)
-        for pattern in patterns:
-            m = re.search(pattern, text, re.M)
-            check(m is None, "the %s manual shows another platform's command: %r in %r"
-                  % (platform, m and m.group(0), m and text[max(0, m.start() - 40):m.end() + 40]))
-        print("the %s manual: %d lines, no other platform's commands"
-              % (platform, text.count("\n")))
+        for what, found in (("another platform's command", patterns),
+                            ("a file that does not ship with it", NOT_SHIPPED),
+                            ("rendering debris", DEBRIS)):
+            for pattern in found:
+                m = re.search(pattern, text, re.M)
+                check(m is None, "the %s manual shows %s: %r in %r"
+                      % (platform, what, m and m.group(0),
+                         m and text[max(0, m.start() - 40):m.end() + 40]))
+        print("the %s manual: %d lines, no other platform's commands, no file it lacks, no "
+              "debris" % (platform, text.count("\n")))
     # A guide whose shared text refers to a section only DOS has.
     with tempfile.TemporaryDirectory() as tmp:
         small = os.path.join(tmp, "guide.md")

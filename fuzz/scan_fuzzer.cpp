@@ -182,7 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* name;
   } kUnits[] = {{ScanUnit::kPlain, "plain scan"},
                 {ScanUnit::kSse2, "SSE2 scan"},
-                {ScanUnit::kAvx2, "AVX2 scan"}};
+                {ScanUnit::kAvx2, "AVX2 scan"},
+                {ScanUnit::kNeon, "NEON scan"}};
   for (const auto& u : kUnits) {
     if (!ScanUnitAvailable(u.unit)) continue;
     ScanPlan plan;

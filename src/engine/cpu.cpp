@@ -4,7 +4,7 @@
 
 #include "engine/scan.h"
 
-#if defined(QUENDRAL_VECTOR_SCAN)
+#if defined(QUENDRAL_X86_SCAN)
 
 namespace {
 
@@ -20,8 +20,8 @@ CpuIdRegs CpuId(uint32_t leaf) {
 
 }  // namespace
 
-// An operating system that runs a 32-bit Windows console program keeps the
-// SSE2 registers.
+// An operating system that runs a 32-bit program on a processor with SSE2
+// (Linux, Windows) keeps its registers.
 bool CpuHasSse2() {
 #if defined(__x86_64__)
   return true;

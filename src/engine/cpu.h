@@ -3,7 +3,7 @@
 #pragma once
 
 // SSE2: every x86-64 has it; 32-bit x86 asks. False where the build has no
-// vector ways.
+// x86 vector ways.
 bool CpuHasSse2();
 // AVX2, with an operating system that keeps the 256-bit registers across
 // task switches.

@@ -14,10 +14,16 @@
 
 #include "common/replace_table.h"
 
-// The vector ways exist for x86-64 and for 32-bit x86 under Windows, where
-// the processor is asked at run time what it has. The DOS build is 32-bit
-// x86 code too, for a 386 in real mode: it keeps the scan without vectors.
-#if defined(__x86_64__) || (defined(__i386__) && defined(_WIN32))
+// The vector ways: SSE2 and AVX2 on x86-64 and on 32-bit x86 (Linux,
+// Windows), where the processor is asked at run time what it has, and NEON
+// on 64-bit ARM, which every such processor has. The DOS build is 32-bit x86
+// code too, for a 386 in real mode (QUENDRAL_REAL_MODE): it keeps the scan
+// without vectors. Every other host passes over the positions by the bytes
+// that begin a text.
+#if defined(__x86_64__) || (defined(__i386__) && !defined(QUENDRAL_REAL_MODE))
+#define QUENDRAL_X86_SCAN 1
+#endif
+#if defined(QUENDRAL_X86_SCAN) || defined(__aarch64__)
 #define QUENDRAL_VECTOR_SCAN 1
 #endif
 
@@ -64,11 +70,13 @@ bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ReplaceTable& tabl
 // of the generic scan above; they differ only in the positions they pass
 // over without trying the pairs.
 enum class ScanUnit : uint8_t {
-  kPlain,  // the generic scan, one position at a time
+  kPlain,  // one position at a time, passing over those whose byte begins no
+           // text in use (every host)
   kSse2,   // 16 positions at a time, compared against the leading bytes (every
            // x86-64; on 32-bit x86 where the processor has SSE2)
   kAvx2,   // 32 positions at a time: the same compares for one or two
            // distinct texts, nibble masks of the first bytes for more
+  kNeon,   // 16 positions at a time, the compares of kSse2 (64-bit ARM)
 };
 
 // What the scan of a block takes from the pairs in use, made once per run:

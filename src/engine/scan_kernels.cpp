@@ -15,8 +15,29 @@
 //    is a candidate when some bucket is allowed by all six lookups; the cost
 //    is the same for one text as for ten.
 // Near the end of the block, where a filter's loads would pass it, the
-// positions are tried one by one.
+// positions are tried one by one. The compares are written with the
+// compiler's vectors, so one text serves SSE2, AVX2 and NEON; only the step
+// that turns a compare into one bit per lane is each instruction set's own.
+//
+// The plain way, on every host, passes over the positions whose byte begins
+// no text in use with the plan's table of first bytes, and tries at the
+// others only the pairs whose text begins with that byte.
 #include "engine/scan.h"
+
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+namespace {
+
+// The plain way: the scan that block buffers which are not plain memory
+// take, over plain memory.
+bool SkipScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+              uint8_t& pair) {
+  return FindNextMatch<const uint8_t*>(src, chunkLen, plan, pos, pair);
+}
+
+}  // namespace
 
 #if defined(QUENDRAL_VECTOR_SCAN)
 
@@ -37,6 +58,7 @@ inline bool TryBits(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& t
   return false;
 }
 
+#if defined(QUENDRAL_X86_SCAN)
 // Tries the positions base + i for the set bits i of `bits`, in increasing
 // order, each with the pairs of the buckets that let it through
 // (buckets[i]): no other pair can match there. Those pairs are tried from
@@ -65,6 +87,7 @@ bool TryBuckets(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
   }
   return false;
 }
+#endif
 
 // The positions from p on, one by one, to the end of the block: the generic
 // scan.
@@ -75,6 +98,8 @@ bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, u
 }
 
 using Finder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
+
+#if defined(QUENDRAL_X86_SCAN)
 
 // The compares for 16 lanes, with the instructions every x86-64 has; a
 // 32-bit build compiles them for SSE2 and calls them only where the
@@ -202,6 +227,41 @@ constexpr Finder kCompareAvx2[kPairCount + 1] = {
 constexpr Finder kNibbleAvx2[4] = {nullptr, avx2::NibbleScan<1>, avx2::NibbleScan<2>,
                                    avx2::NibbleScan<3>};
 
+#endif  // QUENDRAL_X86_SCAN
+
+#if defined(__aarch64__)
+
+// The compares for 16 lanes with NEON, which every 64-bit ARM processor has.
+namespace neon {
+using V = uint8_t __attribute__((vector_size(16)));
+using M = int8_t __attribute__((vector_size(16)));
+// Bit i is set where lane i of the mask is: each lane keeps the bit of its
+// place in its half, and each half's eight bytes are added up.
+inline uint32_t LaneBits(M m) {
+  const V place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  uint8x16_t bits = reinterpret_cast<uint8x16_t>(reinterpret_cast<V>(m) & place);
+  return static_cast<uint32_t>(vaddv_u8(vget_low_u8(bits))) |
+         static_cast<uint32_t>(vaddv_u8(vget_high_u8(bits))) << 8;
+}
+#include "engine/scan_compare.inc"
+}  // namespace neon
+
+constexpr Finder kCompareNeon[kPairCount + 1] = {
+    nullptr,
+    neon::CompareScan<1>,
+    neon::CompareScan<2>,
+    neon::CompareScan<3>,
+    neon::CompareScan<4>,
+    neon::CompareScan<5>,
+    neon::CompareScan<6>,
+    neon::CompareScan<7>,
+    neon::CompareScan<8>,
+    neon::CompareScan<9>,
+    neon::CompareScan<10>,
+};
+
+#endif  // __aarch64__
+
 }  // namespace
 
 bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
@@ -214,20 +274,28 @@ bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, 
   switch (plan.unit) {
     case ScanUnit::kPlain:
       break;
+#if defined(QUENDRAL_X86_SCAN)
     case ScanUnit::kSse2:
       return kCompareSse2[plan.leads](src, chunkLen, plan, pos, pair);
     case ScanUnit::kAvx2:
       if (plan.nibbles) return kNibbleAvx2[plan.reach + 1](src, chunkLen, plan, pos, pair);
       return kCompareAvx2[plan.leads](src, chunkLen, plan, pos, pair);
+#endif
+#if defined(__aarch64__)
+    case ScanUnit::kNeon:
+      return kCompareNeon[plan.leads](src, chunkLen, plan, pos, pair);
+#endif
+    default:
+      break;
   }
-  return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
+  return SkipScan(src, chunkLen, plan, pos, pair);
 }
 
-#else  // no vector ways: every plan scans one position at a time
+#else  // no vector ways: every plan passes over the bytes that begin no text
 
 bool FindNextMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                    uint8_t& pair) {
-  return FindNextMatch(src, chunkLen, *plan.table, pos, pair);
+  return SkipScan(src, chunkLen, plan, pos, pair);
 }
 
 #endif

@@ -154,6 +154,7 @@ void PrepareCompares(const ReplaceTable& table, ScanPlan& plan) {
 
 // The fastest way this machine has.
 ScanUnit BestScanUnit() {
+  if (ScanUnitAvailable(ScanUnit::kNeon)) return ScanUnit::kNeon;
   if (ScanUnitAvailable(ScanUnit::kAvx2)) return ScanUnit::kAvx2;
   if (ScanUnitAvailable(ScanUnit::kSse2)) return ScanUnit::kSse2;
   return ScanUnit::kPlain;
@@ -169,6 +170,12 @@ bool ScanUnitAvailable(ScanUnit unit) {
       return CpuHasSse2();
     case ScanUnit::kAvx2:
       return CpuHasAvx2();
+    case ScanUnit::kNeon:
+#if defined(__aarch64__)
+      return true;
+#else
+      return false;
+#endif
   }
   return false;
 }

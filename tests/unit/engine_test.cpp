@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -100,7 +101,7 @@ std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const 
 // tested on its own, whichever the program would choose.
 std::vector<ScanUnit> Units() {
   std::vector<ScanUnit> units;
-  for (ScanUnit u : {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2}) {
+  for (ScanUnit u : {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2, ScanUnit::kNeon}) {
     if (ScanUnitAvailable(u)) units.push_back(u);
   }
   return units;
@@ -114,8 +115,36 @@ const char* UnitName(ScanUnit u) {
       return "SSE2";
     case ScanUnit::kAvx2:
       return "AVX2";
+    case ScanUnit::kNeon:
+      return "NEON";
   }
   return "?";
+}
+
+// The way the program takes on this host: a vector way wherever the host
+// has one (NEON on 64-bit ARM; AVX2, else SSE2, on x86 where the processor
+// has them), else the plain way with its table of first bytes.
+TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
+  ReplaceTable t = Table(0, {{"colour", "color"}});
+  ScanPlan plan;
+  PrepareScan(t, plan);
+#if defined(__aarch64__)
+  ScanUnit want = ScanUnit::kNeon;
+#elif defined(__x86_64__) || defined(__i386__)
+  ScanUnit want = ScanUnitAvailable(ScanUnit::kAvx2)   ? ScanUnit::kAvx2
+                  : ScanUnitAvailable(ScanUnit::kSse2) ? ScanUnit::kSse2
+                                                       : ScanUnit::kPlain;
+#if defined(__x86_64__)
+  EXPECT_TRUE(ScanUnitAvailable(ScanUnit::kSse2)) << "every x86-64 has SSE2";
+#endif
+#else
+  ScanUnit want = ScanUnit::kPlain;
+  EXPECT_FALSE(ScanUnitAvailable(ScanUnit::kSse2) || ScanUnitAvailable(ScanUnit::kAvx2) ||
+               ScanUnitAvailable(ScanUnit::kNeon))
+      << "no vector way is built for this host";
+#endif
+  EXPECT_EQ(plan.unit, want) << "took " << UnitName(plan.unit) << ", expected " << UnitName(want);
+  printf("this host scans with the %s way\n", UnitName(plan.unit));
 }
 
 // The occurrences of every way over plain memory, which must all be `want`.

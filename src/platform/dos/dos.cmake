@@ -62,7 +62,8 @@ function(quendral_dos_executable target file)
       -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
       -fno-threadsafe-statics -nostdinc -nostdinc++ -isystem ${GCC_OWN_INCLUDE}
       ${QUENDRAL_WARNINGS}>)
-  target_compile_definitions(${target} PRIVATE ${CORE_DEFINITIONS})
+  # 386 code in real mode: the scan keeps away from the vector registers.
+  target_compile_definitions(${target} PRIVATE ${CORE_DEFINITIONS} QUENDRAL_REAL_MODE)
   # The linker script writes the MZ header; unused functions are dropped, and
   # a section the script does not place stops the link.
   target_link_options(${target} PRIVATE -m16 -nostdlib -no-pie -Wl,--build-id=none

@@ -13,6 +13,9 @@ Cases (gendata.py's text; standard output goes to a file):
   ten pairs, sparse     ten texts with ten different first bytes (rare
                         letters), none of which occurs
   one pair, dense       colour every 100 bytes (gendata.py dense)
+  ten pairs, common     random lower-case letters; ten texts whose first
+                        bytes are ten different letters, so that about
+                        every third byte begins one, none of which occurs
 
 DOSBox counts a REP string instruction about once whatever its count, so
 the figure is what a DOSBox user waits for; doc/development.md gives each inner
@@ -23,6 +26,7 @@ QUENDRAL_DOS_MIB (default 1).
 
 import argparse
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -40,6 +44,27 @@ ONE_PAIR = b"NumUseStr=0\r\nOldText0=colour\r\nNewText0=color\r\n"
 RARE = [b"jq", b"kq", b"qj", b"vq", b"xq", b"yq", b"zq", b"Jq", b"Kq", b"Qq"]
 TEN_PAIRS = b"NumUseStr=9\r\n" + b"".join(
     b"OldText%d=%s\r\nNewText%d=%s!\r\n" % (k, old, k, old) for k, old in enumerate(RARE))
+
+
+# Ten texts that begin with ten different letters of random lower-case text
+# (each letter a 26th of it); the letters after the first make each text
+# rare.
+COMMON = [bytes([c]) + b"qjxz" for c in b"etaoinsrhd"]
+TEN_COMMON = b"NumUseStr=9\r\n" + b"".join(
+    b"OldText%d=%s\r\nNewText%d=%s!\r\n" % (k, old, k, old) for k, old in enumerate(COMMON))
+
+
+def lower_case(path, size):
+    """Random lower-case letters, seeded, in which no text of COMMON occurs."""
+    rng = random.Random(26)
+    data = bytearray(rng.choice(b"abcdefghijklmnopqrstuvwxyz") for _ in range(size))
+    for old in COMMON:
+        at = data.find(old)
+        while at >= 0:
+            data[at + 1] = ord("a")
+            at = data.find(old, at)
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def session(work, exe, source, config, cycles):
@@ -82,10 +107,13 @@ def main():
             sources[mode] = os.path.join(tmp, mode + ".txt")
             subprocess.run([sys.executable, GENDATA, mode, sources[mode], str(size)], check=True,
                            stdout=subprocess.DEVNULL)
+        sources["lower"] = os.path.join(tmp, "lower.txt")
+        lower_case(sources["lower"], size)
         empty = os.path.join(tmp, "empty.txt")
         open(empty, "wb").close()
         cases = [("one pair, sparse", "sparse", ONE_PAIR), ("ten pairs, sparse", "sparse", TEN_PAIRS),
-                 ("one pair, dense", "dense", ONE_PAIR)]
+                 ("one pair, dense", "dense", ONE_PAIR),
+                 ("ten pairs, common", "lower", TEN_COMMON)]
         programs = [("now", opts.exe)] + ([("before", opts.before)] if opts.before else [])
         work = os.path.join(tmp, "C")
         print("dos_speed: %d KiB, cycles=fixed %d, median of %d; emulated instructions per byte"

@@ -462,5 +462,10 @@ EOF
 } >"$W/RESULTS.md"
 
 # Paths of this run's data directory and binary are shortened in the record.
+# The tables of the other benchmarks (scan_ways.sh, dos_speed.py), from the
+# line "<!-- other benchmarks -->" on, stay as they are.
+others=""
+if [ -f "$RESULTS" ]; then others=$(sed -n '/^<!-- other benchmarks -->$/,$p' "$RESULTS"); fi
 sed -e "s|$BIN|\$Q|g" -e "s|$W|\$D|g" "$W/RESULTS.md" >"$RESULTS"
+[ -z "$others" ] || printf '\n%s\n' "$others" >>"$RESULTS"
 cat "$RESULTS"

@@ -85,11 +85,15 @@ struct ScanPlan {
   const ReplaceTable* table;
   ScanUnit unit;
   uint8_t leads;  // distinct sets of leading bytes below; 0: nothing can match
-  // For the scan of a block that is not plain memory (DOS): 1 for each byte
-  // that begins a non-empty OldText in use, and the pairs in use whose text
-  // it begins (bit k for pair k); where one byte begins them all, that byte.
+  // For the plain way and the scan of a block that is not plain memory
+  // (DOS): 1 for each byte that begins a non-empty OldText in use, and the
+  // pairs in use whose text it begins (bit k for pair k); where one byte
+  // begins them all, that byte. twoBytes has bit (b0 | b1 << 8) set where a
+  // text in use may begin with the bytes b0, b1: its first two, or its one
+  // byte followed by any.
   uint8_t starts[256];
   uint16_t startPairs[256];
+  uint8_t twoBytes[65536 / 8];
   bool oneLead;
   uint8_t lead;
 #if defined(QUENDRAL_VECTOR_SCAN)
@@ -119,18 +123,30 @@ bool ScanUnitAvailable(ScanUnit unit);
 void PrepareScan(const ReplaceTable& table, ScanPlan& plan);
 void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan);
 
-// The first position from `p` on, below chunkLen, whose byte begins a
-// non-empty OldText in use; chunkLen when there is none. A block buffer that
-// can search itself (the DOS port's, with the string instructions) is asked
-// to: for the one byte that begins every text, or for any byte of the plan's
-// table.
+// Whether a text in use may begin with the bytes b0, b1.
+inline bool MayBeginWith(const ScanPlan& plan, uint8_t b0, uint8_t b1) {
+  uint16_t v = static_cast<uint16_t>(b0 | b1 << 8);
+  return ((plan.twoBytes[v >> 3] >> (v & 7)) & 1) != 0;
+}
+
+// The first position from `p` on, below chunkLen, where a non-empty OldText
+// in use may begin: its byte begins one, and with the byte after it (where
+// the block has one) it may begin one; chunkLen when there is none. A block
+// buffer that can search itself (the DOS port's, with the string
+// instructions) is asked to: for the one byte that begins every text, or by
+// the plan's tables of one and two bytes.
 template <typename Bytes>
 uint16_t SkipToLead(const Bytes& src, uint16_t p, uint16_t chunkLen, const ScanPlan& plan) {
   if constexpr (requires { src.FindByte(p, chunkLen, plan.lead); }) {
     return plan.oneLead ? src.FindByte(p, chunkLen, plan.lead)
-                        : src.FindInSet(p, chunkLen, plan.starts);
+                        : src.FindInSet(p, chunkLen, plan.starts, plan.twoBytes);
   } else {
-    while (p < chunkLen && plan.starts[src[p]] == 0) ++p;
+    for (; p < chunkLen; ++p) {
+      if (plan.starts[src[p]] != 0 &&
+          (p + 1 == chunkLen || MayBeginWith(plan, src[p], src[static_cast<uint16_t>(p + 1)]))) {
+        break;
+      }
+    }
     return p;
   }
 }

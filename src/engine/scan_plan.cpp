@@ -7,16 +7,24 @@
 
 namespace {
 
-// The bytes that begin the non-empty OldTexts in use, for the scan of block
-// buffers that are not plain memory.
+// The bytes and the pairs of bytes that begin the non-empty OldTexts in use,
+// for the plain way and the scan of block buffers that are not plain memory.
 void PrepareStarts(const ReplaceTable& table, ScanPlan& plan) {
   __builtin_memset(plan.starts, 0, sizeof plan.starts);
   __builtin_memset(plan.startPairs, 0, sizeof plan.startPairs);
+  __builtin_memset(plan.twoBytes, 0, sizeof plan.twoBytes);
   uint8_t kinds = 0;
   for (int16_t k = TopPair(table); k >= 0; --k) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len == 0) continue;
     uint8_t b = old.bytes[0];
+    // A text of one byte may be followed by any.
+    for (uint16_t b1 = 0; b1 < 256; ++b1) {
+      if (old.len == 1 || b1 == old.bytes[1]) {
+        uint16_t v = static_cast<uint16_t>(b | b1 << 8);
+        plan.twoBytes[v >> 3] = static_cast<uint8_t>(plan.twoBytes[v >> 3] | (1u << (v & 7)));
+      }
+    }
     if (plan.starts[b] == 0) {
       plan.starts[b] = 1;
       plan.lead = b;

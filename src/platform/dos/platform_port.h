@@ -46,14 +46,21 @@ struct BlockBuf {
     return found ? static_cast<uint16_t>(di - 1) : to;
   }
   // The first offset from `from` on, below `to`, whose byte `set` (256
-  // bytes, in the program's own segment) marks with a value other than 0;
-  // `to` when there is none. LODSB, XLAT, TEST, LOOPZ: on a 386, 23 clocks a
-  // byte.
-  uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set) const {
+  // bytes, in the program's own segment) marks with a value other than 0
+  // and whose two bytes, that one and the next, `two` marks (bit b0 | b1 << 8
+  // of its 8 KiB, in the program's segment too); `to` when there is none.
+  // The inner loop, LODSB, XLAT, TEST, LOOPZ, passes over the bytes that
+  // begin no text (on a 386, 23 clocks a byte); each byte it stops at is
+  // looked up with the next one (BT, 12 clocks), and the loop goes on where
+  // no text begins with the two. At the last offset the byte after the
+  // block is read, which lies in the buffer: a text of one byte allows any
+  // byte after it, and a longer one cannot begin there.
+  uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set, const uint8_t* two) const {
     if (from >= to) return to;
     uint32_t si = from;
     uint32_t cx = static_cast<uint32_t>(to - from);
-    bool found;
+    uint32_t di = reinterpret_cast<uintptr_t>(two);
+    uint8_t found;
     asm volatile(
         "pushw %%ds\n\t"
         "movw %w[seg], %%ds\n"
@@ -62,10 +69,22 @@ struct BlockBuf {
         "xlatb %%es:(%%bx)\n\t"
         "testb %%al, %%al\n\t"
         "loopz 1b\n\t"
+        "jz 3f\n\t"
+        "movzwl -1(%%si), %%eax\n\t"
+        "btl %%eax, %%es:(%%edi)\n\t"
+        "jc 2f\n\t"
+        "jcxz 3f\n\t"
+        "jmp 1b\n"
+        "2:\n\t"
+        "movb $1, %[found]\n\t"
+        "jmp 4f\n"
+        "3:\n\t"
+        "movb $0, %[found]\n"
+        "4:\n\t"
         "popw %%ds"
-        : "+S"(si), "+c"(cx), "=@ccnz"(found)
-        : [seg] "r"(seg), "b"(set)
-        : "eax", "memory");
+        : "+S"(si), "+c"(cx), [found] "=d"(found)
+        : [seg] "r"(seg), "b"(set), "D"(di)
+        : "eax", "cc", "memory");
     return found ? static_cast<uint16_t>(si - 1) : to;
   }
 };

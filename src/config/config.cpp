@@ -18,10 +18,6 @@ namespace {
 
 constexpr char kConfigName[] = "Quendral.InI";
 
-// Exit statuses of a run that cannot get its configuration.
-constexpr uint8_t kStatusConfigMissing = 21;
-constexpr uint8_t kStatusLabelError = 22;
-
 // PATH's value, whole, and the entry being searched.
 HostStr PathValue;
 HostStr PathEntry;

@@ -12,38 +12,38 @@ struct IoMessageRow {
   const char* text;
 };
 
-// DOS's codes and their messages. The messages of kIoAccessDenied (5) and
-// kIoFileNotOpen (103) name a file: their text ends in a blank and the name
-// follows.
+// DOS's codes and their messages, which the user guide lists (a test holds
+// the two together). The messages of kIoAccessDenied and kIoFileNotOpen
+// name a file: their text ends in a blank and the name follows.
 constexpr IoMessageRow kIoMessages[] = {
-    {1, "Invalid function number"},
-    {2, "File not found"},
-    {3, "Invalid directory specification"},
-    {4, "Too many open files"},
-    {5, "Can't Write File "},
-    {6, "Invalid file handle"},
-    {12, "Invalid file access code"},
-    {15, "Invalid drive number"},
-    {16, "Cannot remove current directory"},
-    {17, "Cannot rename across drives"},
-    {100, "Disk read error"},
-    {101, "Disk write error"},
-    {102, "File not assigned"},
-    {103, "File not open "},
-    {104, "File not open for input"},
-    {105, "File not open for output"},
-    {106, "Invalid numeric format"},
-    {150, "Disk is write-protected"},
-    {151, "Bad drive request struct length"},
-    {152, "Drive not ready"},
-    {154, "CRC error in data"},
-    {156, "Disk seek error"},
-    {157, "Unknown media type"},
-    {158, "Sector Not Found"},
-    {159, "Printer out of paper"},
-    {160, "Device write fault"},
-    {161, "Device read fault"},
-    {162, "Hardware failure"},
+    {kIoBadFunction, "Invalid function number"},
+    {kIoFileNotFound, "File not found"},
+    {kIoPathNotFound, "Invalid directory specification"},
+    {kIoTooManyFiles, "Too many open files"},
+    {kIoAccessDenied, "Can't Write File "},
+    {kIoBadHandle, "Invalid file handle"},
+    {kIoBadAccessCode, "Invalid file access code"},
+    {kIoBadDrive, "Invalid drive number"},
+    {kIoRemoveCurrentDir, "Cannot remove current directory"},
+    {kIoRenameAcrossDrives, "Cannot rename across drives"},
+    {kIoDiskRead, "Disk read error"},
+    {kIoShortWrite, "Disk write error"},
+    {kIoNotAssigned, "File not assigned"},
+    {kIoFileNotOpen, "File not open "},
+    {kIoNotOpenForInput, "File not open for input"},
+    {kIoNotOpenForOutput, "File not open for output"},
+    {kIoBadNumber, "Invalid numeric format"},
+    {kIoWriteProtected, "Disk is write-protected"},
+    {kIoBadRequestLength, "Bad drive request struct length"},
+    {kIoDriveNotReady, "Drive not ready"},
+    {kIoCrcError, "CRC error in data"},
+    {kIoSeekError, "Disk seek error"},
+    {kIoUnknownMedia, "Unknown media type"},
+    {kIoSectorNotFound, "Sector Not Found"},
+    {kIoOutOfPaper, "Printer out of paper"},
+    {kIoDeviceWriteFault, "Device write fault"},
+    {kIoDeviceReadFault, "Device read fault"},
+    {kIoGeneralFailure, "Hardware failure"},
 };
 
 }  // namespace

@@ -34,10 +34,9 @@ extern FileHandle DestFile;
 extern BlockBuf SourceBuffer;
 extern BlockBuf OutputBuffer;
 
-// The most bytes a source may hold (offsets and sizes are signed 32-bit),
-// and the status of the refusal of a larger one.
+// The most bytes a source may hold (offsets and sizes are signed 32-bit);
+// a larger one is refused with kStatusTooLarge.
 constexpr int32_t kLargestSource = 0x7FFFFFFF;
-constexpr uint8_t kStatusTooLarge = 24;
 // Its text, followed by the source's name.
 constexpr char kTooLargeText[] = "File too large ";
 

@@ -59,4 +59,4 @@ void RuntimeErrorExit(uint16_t code, RunLocation where) {
 
 void EndRun(uint8_t status) { Finish(status, false, 0); }
 
-void BreakHandler() { EndRun(255); }
+void BreakHandler() { EndRun(kStatusBreak); }

@@ -9,9 +9,6 @@
 // the low word. Every abort-on-failure step has its own (io/locations.h).
 using RunLocation = uint32_t;
 
-// The run-time error of a block buffer that cannot be allocated.
-constexpr uint16_t kRunNoMemory = 203;
-
 // The last I/O result taken by CheckIo or by the configuration search; its
 // low 8 bits are FatalError's exit status.
 extern uint16_t ErrCode;

@@ -14,12 +14,7 @@
 
 namespace {
 
-// Exit statuses of the refusals that are no I/O failure.
-constexpr uint8_t kStatusDestinationNotSet = 20;
-constexpr uint8_t kStatusSelfCopy = 23;
 constexpr char kSelfCopyText[] = "Can not be copied into itself";
-// The start directory is gone: the code of a path that does not exist.
-constexpr uint8_t kStatusNoStartDir = 3;
 
 // How this host writes a file argument.
 constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
@@ -130,8 +125,9 @@ void SetupRun() {
   // Asking for help is a run without arguments.
   if (asked == OneArg::kHelp) Usage(0);
   if (argCount < 2) Usage(argCount);
-  // Removed while the caller stood in it: no directory to return to.
-  if (startCode != 0) Refuse("Start directory not found", nullptr, kStatusNoStartDir);
+  // Removed while the caller stood in it: no directory to return to, and
+  // the status of a path that does not exist.
+  if (startCode != 0) Refuse("Start directory not found", nullptr, kIoPathNotFound);
   RefuseOutputOntoSource();
 
   LoadConfig();

@@ -2,10 +2,12 @@
 // result and standard output's buffer, on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "errors/checkio.h"
 #include "errors/fatal.h"
@@ -238,6 +240,44 @@ TEST_F(ErrorsTest, TheGuideListsEveryMessageAsTheProgramWritesIt) {
     EXPECT_EQ(text, row->second) << "code " << code;
   }
   EXPECT_EQ(found, guide.size());
+}
+
+// The first cells of the rows of the guide's table of exit statuses.
+std::vector<std::string> GuideStatuses() {
+  std::ifstream guide(QUENDRAL_GUIDE);
+  std::vector<std::string> cells;
+  bool inside = false;
+  for (std::string line; std::getline(guide, line);) {
+    if (line.rfind("#", 0) == 0) inside = line == "### Exit statuses";
+    if (inside && line.rfind("| ", 0) == 0) cells.push_back(line.substr(2, line.find(" |") - 2));
+  }
+  if (cells.size() >= 2) cells.erase(cells.begin(), cells.begin() + 2);  // the head and its rule
+  return cells;
+}
+
+// Every status the system names has its row in the guide's table, and every
+// row of one status there is a status the system gives: 0, a named status,
+// or an I/O result code.
+TEST_F(ErrorsTest, TheGuideListsTheNamedExitStatuses) {
+  std::vector<std::string> rows = GuideStatuses();
+  ASSERT_FALSE(rows.empty()) << "no rows under \"Exit statuses\"";
+  const unsigned named[] = {
+      kStatusDestinationNotSet, kStatusConfigMissing, kStatusLabelError, kStatusSelfCopy,
+      kStatusTooLarge,          kStatusOldProcessor,  kRunNoMemory,      kStatusBreak};
+  for (unsigned status : named) {
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::to_string(status)), rows.end())
+        << "the guide has no row for status " << status;
+  }
+  const unsigned codes[] = {kIoPathNotFound, kIoAccessDenied,   kIoShortRead,    kIoShortWrite,
+                            kIoFileNotOpen,  kIoWriteProtected, kIoDriveNotReady};
+  for (const std::string& row : rows) {
+    if (row.find_first_not_of("0123456789") != std::string::npos) continue;  // a range, a list
+    unsigned status = static_cast<unsigned>(std::stoul(row));
+    bool known = status == 0 ||
+                 std::find(std::begin(named), std::end(named), status) != std::end(named) ||
+                 std::find(std::begin(codes), std::end(codes), status) != std::end(codes);
+    EXPECT_TRUE(known) << "the guide lists status " << status << ", which the system does not name";
+  }
 }
 
 TEST_F(ErrorsTest, CheckIoReportsCodesWithAMessageAndLetsOthersPass) {

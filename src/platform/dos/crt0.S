@@ -72,7 +72,7 @@ cpu_refused:
         movw    $1, %bx                 /* standard output */
         movb    $0x40, %ah
         int     $0x21
-        movw    $0x4C19, %ax
+        movw    $0x4C19, %ax            /* exit with 25: kStatusOldProcessor of platform.h */
         int     $0x21
 cpu_accepted:
         popfw

@@ -51,20 +51,6 @@ double Best(const std::vector<uint8_t>& text, Scan scan, unsigned long& found) {
   return best;
 }
 
-const char* Name(ScanUnit u) {
-  switch (u) {
-    case ScanUnit::kPlain:
-      return "plain (first and two bytes)";
-    case ScanUnit::kSse2:
-      return "SSE2";
-    case ScanUnit::kAvx2:
-      return "AVX2";
-    case ScanUnit::kNeon:
-      return "NEON";
-  }
-  return "?";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,11 +101,11 @@ int main(int argc, char** argv) {
           },
           got);
       if (got != found) {
-        fprintf(stderr, "scan_ways: the %s way found %lu, the generic scan %lu\n", Name(u), got,
-                found);
+        fprintf(stderr, "scan_ways: the %s way found %lu, the generic scan %lu\n", ScanUnitName(u),
+                got, found);
         return 1;
       }
-      printf("| %d | %s | %.0f | %.2f |\n", pairs, Name(u), mb / took, generic / took);
+      printf("| %d | %s | %.0f | %.2f |\n", pairs, ScanUnitName(u), mb / took, generic / took);
     }
   }
   return 0;

@@ -55,18 +55,9 @@ struct SearchingView : OffsetView {
     while (from < to && (*this)[from] != b) ++from;
     return from;
   }
-  // The first offset whose byte `set` marks and whose two bytes (where
-  // the block has a second) `two` marks: bit (b0 | b1 << 8).
   uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set, const uint8_t* two) const {
     if (to > len) ref::Fail("FindInSet asked past the block");
-    for (; from < to; ++from) {
-      uint8_t b0 = (*this)[from];
-      if (set[b0] == 0) continue;
-      if (from + 1 == to) break;
-      unsigned v = b0 | (*this)[static_cast<uint16_t>(from + 1)] << 8;
-      if ((two[v >> 3] >> (v & 7)) & 1) break;
-    }
-    return from;
+    return FindInTables(*this, from, to, set, two);
   }
 };
 

@@ -19,6 +19,11 @@ struct ReplaceTable {
   uint8_t NumUseStr;
 };
 
+// The highest pair index for a NumUseStr of `num`: a value above the last
+// pair means the last.
+constexpr uint8_t kHighestPair = kPairCount - 1;
+constexpr uint8_t HighestPair(uint8_t num) { return num > kHighestPair ? kHighestPair : num; }
+
 // True when count >= 1 and the `count` bytes of `buf` from `pos` on equal the
 // first `count` bytes of `text`. It tests no bounds: the caller keeps the
 // compared bytes inside its data. `Bytes` is anything indexable by offset: a

@@ -4,10 +4,8 @@
 
 #include <stdint.h>
 
+#include "common/replace_table.h"
 #include "common/shortstr.h"
-
-// The highest pair index there is.
-constexpr uint8_t kHighestPair = 9;
 
 // The decimal text of `v`: an optional "-" and the digits, no leading zeros
 // or blanks; at most 11 bytes.

@@ -1,29 +1,12 @@
 #include "engine/report.h"
 
+#include "common/digits.h"
 #include "files/files.h"
 #include "io/locations.h"
 #include "io/runend.h"
 #include "io/stdout.h"
 
 namespace {
-
-// Writes the hexadecimal digits of `value` to out[0..n-1], most significant
-// first, and gives n (1 to 8).
-uint8_t HexDigits(int32_t value, uint8_t* out) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  // Digits come least significant first; at most 8 for a 32-bit value.
-  uint8_t digits[8];
-  uint8_t n = 0;
-  do {
-    int32_t digit = value % 16;
-    // A negative value is outside the contract; its digits stay in range.
-    if (digit < 0) digit = -digit;
-    digits[n++] = static_cast<uint8_t>(kDigits[digit]);
-    value /= 16;
-  } while (value != 0 && n < sizeof digits);
-  for (uint8_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  return n;
-}
 
 // Appends the bytes of a literal (without its NUL) at line + at.
 template <uint32_t N>
@@ -40,8 +23,6 @@ constexpr uint32_t kPairDigitAt = 22;
 uint32_t FixedLen = 0;
 
 }  // namespace
-
-void HexStr(int32_t value, ShortStr& out) { out.len = HexDigits(value, out.bytes); }
 
 void PrepareReport() {
   uint8_t* line = ReportLine;
@@ -60,7 +41,7 @@ void ReportMatch(uint8_t pair, int32_t position) {
   // after the other, and a failure drops the rest of the line alike.
   uint8_t* line = ReportLine;
   line[kPairDigitAt] = static_cast<uint8_t>('0' + pair);
-  uint32_t n = FixedLen + HexDigits(position, line + FixedLen);
+  uint32_t n = FixedLen + HexDigits(static_cast<uint32_t>(position), 1, line + FixedLen);
   n = Put(line, n, "\r\n");
   OutStatement(line, n, kLocReportLine);
 }

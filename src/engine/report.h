@@ -1,13 +1,8 @@
-// The report line of an occurrence and the hexadecimal text of its position.
+// The report line of an occurrence, its position in hexadecimal
+// (common/digits.h).
 #pragma once
 
 #include <stdint.h>
-
-#include "common/shortstr.h"
-
-// The hexadecimal digits of `value` (upper case, no leading zeros, no
-// prefix); 0 gives "0". Defined for 0..2147483647.
-void HexStr(int32_t value, ShortStr& out);
 
 // Makes the part of the report line that every occurrence of the run
 // shares, from SrcName; before the first ReportMatch of the source.

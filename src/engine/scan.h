@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "common/replace_table.h"
+#include "platform/platform.h"
 
 // The vector ways: SSE2 and AVX2 on x86-64 and on 32-bit x86 (Linux,
 // Windows), where the processor is asked at run time what it has, and NEON
@@ -28,9 +29,7 @@
 #endif
 
 // The highest pair index that is tried: NumUseStr, kept inside the table.
-inline uint8_t TopPair(const ReplaceTable& table) {
-  return table.NumUseStr < kPairCount ? table.NumUseStr : kPairCount - 1;
-}
+inline uint8_t TopPair(const ReplaceTable& table) { return HighestPair(table.NumUseStr); }
 
 // The highest-numbered pair in use whose OldText is not empty, lies wholly
 // inside the block of `chunkLen` bytes from `pos` on, and matches there.
@@ -45,6 +44,25 @@ bool PairAt(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, uint
       pair = static_cast<uint8_t>(k);
       return true;
     }
+  }
+  return false;
+}
+
+// The highest-numbered of the pairs `pairs` (bit k for pair k) whose
+// OldText lies wholly inside the block of `chunkLen` bytes from `at` on and
+// matches there: the pairs tried from the highest index down, as
+// everywhere. No byte at or beyond chunkLen is read.
+template <typename Bytes>
+bool TryPairs(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, uint16_t at,
+              uint16_t pairs, uint8_t& pair) {
+  while (pairs != 0) {
+    int k = 31 - __builtin_clz(pairs);
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (static_cast<uint32_t>(at) + old.len <= chunkLen && MatchAt(src, old, at, old.len)) {
+      pair = static_cast<uint8_t>(k);
+      return true;
+    }
+    pairs = static_cast<uint16_t>(pairs & ~(1u << k));
   }
   return false;
 }
@@ -117,16 +135,29 @@ struct ScanPlan {
 
 // Whether this machine can run the given way (kPlain always can).
 bool ScanUnitAvailable(ScanUnit unit);
+// The way's name: "plain", "SSE2", "AVX2", "NEON".
+const char* ScanUnitName(ScanUnit unit);
 
 // Makes the plan for the pairs in use of `table`, for the given way or, when
 // none is given, the fastest one. REQUIRES: ScanUnitAvailable(unit).
 void PrepareScan(const ReplaceTable& table, ScanPlan& plan);
 void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan);
 
-// Whether a text in use may begin with the bytes b0, b1.
-inline bool MayBeginWith(const ScanPlan& plan, uint8_t b0, uint8_t b1) {
-  uint16_t v = static_cast<uint16_t>(b0 | b1 << 8);
-  return ((plan.twoBytes[v >> 3] >> (v & 7)) & 1) != 0;
+// The plain form of a block buffer's search by the tables of one and two
+// bytes (SearchesItself): the first offset from `from` on, below `to`, whose
+// byte `set` marks and whose two bytes, where the block has a second below
+// `to`, `two` marks (bit b0 | b1 << 8); `to` when there is none.
+template <typename Bytes>
+uint16_t FindInTables(const Bytes& src, uint16_t from, uint16_t to, const uint8_t* set,
+                      const uint8_t* two) {
+  for (; from < to; ++from) {
+    uint8_t b0 = src[from];
+    if (set[b0] == 0) continue;
+    if (from + 1 == to) break;
+    uint16_t v = static_cast<uint16_t>(b0 | src[static_cast<uint16_t>(from + 1)] << 8);
+    if (((two[v >> 3] >> (v & 7)) & 1) != 0) break;
+  }
+  return from;
 }
 
 // The first position from `p` on, below chunkLen, where a non-empty OldText
@@ -137,17 +168,11 @@ inline bool MayBeginWith(const ScanPlan& plan, uint8_t b0, uint8_t b1) {
 // the plan's tables of one and two bytes.
 template <typename Bytes>
 uint16_t SkipToLead(const Bytes& src, uint16_t p, uint16_t chunkLen, const ScanPlan& plan) {
-  if constexpr (requires { src.FindByte(p, chunkLen, plan.lead); }) {
+  if constexpr (SearchesItself<Bytes>) {
     return plan.oneLead ? src.FindByte(p, chunkLen, plan.lead)
                         : src.FindInSet(p, chunkLen, plan.starts, plan.twoBytes);
   } else {
-    for (; p < chunkLen; ++p) {
-      if (plan.starts[src[p]] != 0 &&
-          (p + 1 == chunkLen || MayBeginWith(plan, src[p], src[static_cast<uint16_t>(p + 1)]))) {
-        break;
-      }
-    }
-    return p;
+    return FindInTables(src, p, chunkLen, plan.starts, plan.twoBytes);
   }
 }
 
@@ -160,15 +185,9 @@ bool FindNextMatch(const Bytes& src, uint16_t chunkLen, const ScanPlan& plan, ui
                    uint8_t& pair) {
   if (plan.leads != 0) {
     for (uint16_t p = pos; (p = SkipToLead(src, p, chunkLen, plan)) < chunkLen; ++p) {
-      for (uint16_t pairs = plan.startPairs[src[p]]; pairs != 0;) {
-        int k = 31 - __builtin_clz(pairs);
-        const ShortStr& old = plan.table->Pairs[k].OldText;
-        if (static_cast<uint32_t>(p) + old.len <= chunkLen && MatchAt(src, old, p, old.len)) {
-          pos = p;
-          pair = static_cast<uint8_t>(k);
-          return true;
-        }
-        pairs = static_cast<uint16_t>(pairs & ~(1u << k));
+      if (TryPairs(src, chunkLen, *plan.table, p, plan.startPairs[src[p]], pair)) {
+        pos = p;
+        return true;
       }
     }
   }

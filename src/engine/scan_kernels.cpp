@@ -73,15 +73,9 @@ bool TryBuckets(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
     for (uint8_t b = buckets[lane]; b != 0; b = static_cast<uint8_t>(b & (b - 1))) {
       pairs = static_cast<uint16_t>(pairs | plan.bucketPairs[__builtin_ctz(b)]);
     }
-    while (pairs != 0) {
-      int k = 31 - __builtin_clz(pairs);
-      const ShortStr& old = table.Pairs[k].OldText;
-      if (static_cast<uint32_t>(at) + old.len <= chunkLen && MatchAt(src, old, at, old.len)) {
-        pos = at;
-        pair = static_cast<uint8_t>(k);
-        return true;
-      }
-      pairs = static_cast<uint16_t>(pairs & ~(1u << k));
+    if (TryPairs(src, chunkLen, table, at, pairs, pair)) {
+      pos = at;
+      return true;
     }
     bits &= bits - 1;
   }
@@ -98,6 +92,15 @@ bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, u
 }
 
 using Finder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
+
+// The compares of one instruction set, for 1 to kPairCount sets of leading
+// bytes (none for 0).
+#define QUENDRAL_COMPARES(ns)                                                                \
+  {                                                                                          \
+    nullptr, ns::CompareScan<1>, ns::CompareScan<2>, ns::CompareScan<3>, ns::CompareScan<4>, \
+        ns::CompareScan<5>, ns::CompareScan<6>, ns::CompareScan<7>, ns::CompareScan<8>,      \
+        ns::CompareScan<9>, ns::CompareScan<10>                                              \
+  }
 
 #if defined(QUENDRAL_X86_SCAN)
 
@@ -198,32 +201,8 @@ bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
 #pragma GCC pop_options
 #endif
 
-constexpr Finder kCompareSse2[kPairCount + 1] = {
-    nullptr,
-    sse2::CompareScan<1>,
-    sse2::CompareScan<2>,
-    sse2::CompareScan<3>,
-    sse2::CompareScan<4>,
-    sse2::CompareScan<5>,
-    sse2::CompareScan<6>,
-    sse2::CompareScan<7>,
-    sse2::CompareScan<8>,
-    sse2::CompareScan<9>,
-    sse2::CompareScan<10>,
-};
-constexpr Finder kCompareAvx2[kPairCount + 1] = {
-    nullptr,
-    avx2::CompareScan<1>,
-    avx2::CompareScan<2>,
-    avx2::CompareScan<3>,
-    avx2::CompareScan<4>,
-    avx2::CompareScan<5>,
-    avx2::CompareScan<6>,
-    avx2::CompareScan<7>,
-    avx2::CompareScan<8>,
-    avx2::CompareScan<9>,
-    avx2::CompareScan<10>,
-};
+constexpr Finder kCompareSse2[kPairCount + 1] = QUENDRAL_COMPARES(sse2);
+constexpr Finder kCompareAvx2[kPairCount + 1] = QUENDRAL_COMPARES(avx2);
 constexpr Finder kNibbleAvx2[4] = {nullptr, avx2::NibbleScan<1>, avx2::NibbleScan<2>,
                                    avx2::NibbleScan<3>};
 
@@ -246,19 +225,7 @@ inline uint32_t LaneBits(M m) {
 #include "engine/scan_compare.inc"
 }  // namespace neon
 
-constexpr Finder kCompareNeon[kPairCount + 1] = {
-    nullptr,
-    neon::CompareScan<1>,
-    neon::CompareScan<2>,
-    neon::CompareScan<3>,
-    neon::CompareScan<4>,
-    neon::CompareScan<5>,
-    neon::CompareScan<6>,
-    neon::CompareScan<7>,
-    neon::CompareScan<8>,
-    neon::CompareScan<9>,
-    neon::CompareScan<10>,
-};
+constexpr Finder kCompareNeon[kPairCount + 1] = QUENDRAL_COMPARES(neon);
 
 #endif  // __aarch64__
 

@@ -170,6 +170,20 @@ ScanUnit BestScanUnit() {
 
 }  // namespace
 
+const char* ScanUnitName(ScanUnit unit) {
+  switch (unit) {
+    case ScanUnit::kPlain:
+      return "plain";
+    case ScanUnit::kSse2:
+      return "SSE2";
+    case ScanUnit::kAvx2:
+      return "AVX2";
+    case ScanUnit::kNeon:
+      return "NEON";
+  }
+  return "?";
+}
+
 bool ScanUnitAvailable(ScanUnit unit) {
   switch (unit) {
     case ScanUnit::kPlain:

@@ -1,5 +1,6 @@
 #include "io/runend.h"
 
+#include "common/digits.h"
 #include "io/locations.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
@@ -12,11 +13,11 @@ void ConsoleZ(const char* z) {
   while (*z != '\0') PlatformConsoleChar(static_cast<uint8_t>(*z++));
 }
 
-void ConsoleHex4(uint16_t v) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    PlatformConsoleChar(static_cast<uint8_t>(kDigits[(v >> shift) & 0xF]));
-  }
+// The digits of `value`, `width` of them at least.
+void ConsoleDigits(uint32_t value, uint8_t base, uint8_t width) {
+  uint8_t digits[10];
+  uint8_t n = Digits(value, base, width, digits);
+  for (uint8_t i = 0; i < n; ++i) PlatformConsoleChar(digits[i]);
 }
 
 [[noreturn]] void Finish(uint8_t status, bool hasLocation, RunLocation where) {
@@ -30,13 +31,11 @@ void ConsoleHex4(uint16_t v) {
   }
   if (hasLocation) {
     ConsoleZ("Runtime error ");
-    PlatformConsoleChar(static_cast<uint8_t>('0' + status / 100));
-    PlatformConsoleChar(static_cast<uint8_t>('0' + status / 10 % 10));
-    PlatformConsoleChar(static_cast<uint8_t>('0' + status % 10));
+    ConsoleDigits(status, 10, 3);
     ConsoleZ(" at ");
-    ConsoleHex4(static_cast<uint16_t>(where >> 16));
+    ConsoleDigits(where >> 16, 16, 4);
     PlatformConsoleChar(':');
-    ConsoleHex4(static_cast<uint16_t>(where));
+    ConsoleDigits(where & 0xFFFF, 16, 4);
     ConsoleZ(".\r\n");
   }
   PlatformExit(status);

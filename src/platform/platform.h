@@ -67,6 +67,14 @@ constexpr uint8_t kStatusBreak = 255;             // Ctrl-C or Ctrl-Break
 // missing path when changing directory or creating).
 enum class HostOp : uint8_t { kDir, kOpen, kCreate, kRead, kWrite, kOther };
 
+// A device's I/O error as DOS's critical errors name it, by what failed: a
+// write fault, a read fault, or a hardware failure.
+constexpr uint16_t DeviceFault(HostOp op) {
+  return op == HostOp::kWrite  ? kIoDeviceWriteFault
+         : op == HostOp::kRead ? kIoDeviceReadFault
+                               : kIoGeneralFailure;
+}
+
 #include "common/shortstr.h"
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
 // buffer), its byte access, DirMark (a directory held whole, see below), and
@@ -193,6 +201,19 @@ uint16_t PlatformClose(FileHandle h);
 bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath);
 
 // --- Memory ------------------------------------------------------------------
+
+// A block buffer that is not plain memory (DOS's) may search itself, faster
+// than the scan can by reading it byte by byte: FindByte(from, to, b), the
+// first offset from `from` on, below `to`, that holds b; FindInSet(from, to,
+// set, two), the first whose byte the 256-byte table `set` marks and whose
+// two bytes the 8 KiB bitmap `two` marks (bit b0 | b1 << 8); each `to` when
+// there is none. The scan asks a buffer that has both; the plain form of
+// the second is FindInTables (engine/scan.h).
+template <typename B>
+concept SearchesItself = requires(const B& b, uint16_t at, uint8_t byte, const uint8_t* table) {
+  b.FindByte(at, at, byte);
+  b.FindInSet(at, at, table, table);
+};
 
 constexpr uint16_t kBlockBufSize = 65521;
 // One block buffer of kBlockBufSize bytes. False when there is no room.

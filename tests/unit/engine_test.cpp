@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/digits.h"
 #include "config/config.h"
 #include "engine/report.h"
 #include "engine/scan.h"
@@ -46,9 +47,9 @@ std::string Report(int pair, const std::string& name, const std::string& hex) {
 }
 
 std::string Hex(int32_t v) {
-  ShortStr s;
-  HexStr(v, s);
-  return Text(s);
+  uint8_t digits[8];
+  uint8_t n = HexDigits(static_cast<uint32_t>(v), 1, digits);
+  return std::string(reinterpret_cast<char*>(digits), n);
 }
 
 // --- The scan of one block ---------------------------------------------------
@@ -107,19 +108,7 @@ std::vector<ScanUnit> Units() {
   return units;
 }
 
-const char* UnitName(ScanUnit u) {
-  switch (u) {
-    case ScanUnit::kPlain:
-      return "plain";
-    case ScanUnit::kSse2:
-      return "SSE2";
-    case ScanUnit::kAvx2:
-      return "AVX2";
-    case ScanUnit::kNeon:
-      return "NEON";
-  }
-  return "?";
-}
+const char* UnitName(ScanUnit u) { return ScanUnitName(u); }
 
 // The way the program takes on this host: a vector way wherever the host
 // has one (NEON on 64-bit ARM; AVX2, else SSE2, on x86 where the processor
@@ -180,18 +169,9 @@ struct SearchingView : OffsetView {
     while (from < to && (*this)[from] != b) ++from;
     return from;
   }
-  // The first offset whose byte `set` marks and whose two bytes (where
-  // the block has a second) `two` marks: bit (b0 | b1 << 8).
   uint16_t FindInSet(uint16_t from, uint16_t to, const uint8_t* set, const uint8_t* two) const {
     if (to > len) *overrun = true;
-    for (; from < to; ++from) {
-      uint8_t b0 = (*this)[from];
-      if (set[b0] == 0) continue;
-      if (from + 1 == to) break;
-      unsigned v = b0 | (*this)[static_cast<uint16_t>(from + 1)] << 8;
-      if ((two[v >> 3] >> (v & 7)) & 1) break;
-    }
-    return from;
+    return FindInTables(*this, from, to, set, two);
   }
 };
 
@@ -495,7 +475,7 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
 
 // --- Report line and hexadecimal position -----------------------------------
 
-TEST(HexStr, Cases) {
+TEST(HexDigits, Cases) {
   struct {
     int32_t value;
     const char* hex;
@@ -513,6 +493,14 @@ TEST(HexStr, Cases) {
       {2147483647, "7FFFFFFF"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(c.value), c.hex) << c.value;
+  // With a width, leading zeros, as the run-time error line's location
+  // and status have them; and base 10.
+  uint8_t out[10];
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), HexDigits(0x1C, 4, out)), "001C");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), HexDigits(0x12345, 4, out)), "12345");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), DecimalDigits(3, 3, out)), "003");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), DecimalDigits(4294967295u, 1, out)),
+            "4294967295");
 }
 
 class EngineTest : public ::testing::Test {

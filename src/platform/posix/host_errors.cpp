@@ -38,11 +38,7 @@ constexpr HostErrorRow kHostErrors[] = {
 
 uint16_t HostErrorCode(int err, HostOp op) {
   if (err == ENOENT && (op == HostOp::kDir || op == HostOp::kCreate)) return kIoPathNotFound;
-  if (err == EIO) {
-    if (op == HostOp::kWrite) return kIoDeviceWriteFault;
-    if (op == HostOp::kRead) return kIoDeviceReadFault;
-    return kIoGeneralFailure;
-  }
+  if (err == EIO) return DeviceFault(op);
   for (const HostErrorRow& row : kHostErrors) {
     if (row.err == err) return row.code;
   }

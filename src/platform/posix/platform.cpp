@@ -311,10 +311,6 @@ uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& 
   return 0;
 }
 
-uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
-  return PlatformReadNear(h, buf, count, got);
-}
-
 namespace {
 
 // The rest of a write whose first host call gave `n` without moving every
@@ -354,10 +350,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
     return 0;
   }
   return WriteRest(h, buf, count, n, put);
-}
-
-uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
-  return PlatformWriteNear(h, buf, count, put);
 }
 
 uint16_t PlatformClose(FileHandle h) {

@@ -274,10 +274,6 @@ uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& 
   return 0;
 }
 
-uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
-  return PlatformReadNear(h, buf, count, got);
-}
-
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   CheckBreak();
   put = 0;
@@ -302,10 +298,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
     put = static_cast<uint16_t>(put + n);
   }
   return 0;
-}
-
-uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
-  return PlatformWriteNear(h, buf, count, put);
 }
 
 uint16_t PlatformClose(FileHandle h) {

@@ -48,11 +48,7 @@ uint16_t WinErrorCode(uint32_t err, HostOp op) {
   // A name with characters no file may have: DOS finds no such file to
   // open, and no such path to create in or to change to.
   if (err == kInvalidName) return op == HostOp::kOpen ? kIoFileNotFound : kIoPathNotFound;
-  if (err == kIoDevice) {
-    if (op == HostOp::kWrite) return kIoDeviceWriteFault;
-    if (op == HostOp::kRead) return kIoDeviceReadFault;
-    return kIoGeneralFailure;
-  }
+  if (err == kIoDevice) return DeviceFault(op);
   for (const WinErrorRow& row : kWinErrors) {
     if (row.err == err) return row.code;
   }

@@ -1,0 +1,28 @@
+// The digits of a number as text, most significant first, for every line
+// the system writes: the report's hexadecimal position, the run-time error
+// line's status and location, the configuration's label numbers. Pure.
+#pragma once
+
+#include <stdint.h>
+
+// Writes the digits of `value` in base 10 or 16 (upper-case letters) to
+// out[0..n-1], at least `width` of them with leading zeros, and gives n (at
+// most 10 for base 10, 8 for base 16).
+inline uint8_t Digits(uint32_t value, uint8_t base, uint8_t width, uint8_t* out) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  uint8_t reversed[10];
+  uint8_t n = 0;
+  do {
+    reversed[n++] = static_cast<uint8_t>(kDigits[value % base]);
+    value /= base;
+  } while (value != 0 || n < width);
+  for (uint8_t i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
+  return n;
+}
+
+inline uint8_t HexDigits(uint32_t value, uint8_t width, uint8_t* out) {
+  return Digits(value, 16, width, out);
+}
+inline uint8_t DecimalDigits(uint32_t value, uint8_t width, uint8_t* out) {
+  return Digits(value, 10, width, out);
+}

@@ -126,7 +126,7 @@ void CheckTableLoading(const std::string& window, bool hasArg, const std::string
   if (ended != e.ends) ref::Fail(ended ? "table loading ended the run" : "table loading returned");
   if (ended) {
     if (Machine.status != kLabelErrorStatus) ref::Fail("status of a label error");
-    if (!Machine.modeSet) ref::Fail("a label error shows no error screen");
+    if (!Machine.shown) ref::Fail("a label error shows no error screen");
     std::string line = ("Error: " + e.message).substr(0, 7 + kFatalMessageCap);
     if (ScreenLine() != line) ref::Fail("error line", ScreenLine() + " | " + line);
   } else if (Replacements.NumUseStr != e.numUse) {

@@ -18,29 +18,11 @@ void BuildErrorLine(const HostStr& message, HostStr& line) {
   StrAppend(line, Cut);
 }
 
-// Writes the characters of `text` from (col, row) on, setting the cursor on
-// each cell first. Cells are addressed linearly, as on a PC display: column
-// 80 and beyond continue on the next row.
-void WriteAt(const HostStr& text, uint8_t col, uint16_t row, uint8_t attr, uint8_t page) {
-  for (HostLen i = 0; i < text.len; ++i) {
-    uint32_t cell = col + static_cast<uint32_t>(i);
-    PlatformSetCursor(static_cast<uint8_t>(cell % kScreenColumns),
-                      static_cast<uint16_t>(row + cell / kScreenColumns), page);
-    PlatformWriteCell(text.bytes[i], attr, page);
-  }
-}
-
 }  // namespace
 
 void FatalError(const HostStr& message) {
-  PlatformSetTextMode();
   BuildErrorLine(message, ErrorLine);
-  WriteAt(ErrorLine, 0, 0, kScreenAttribute, 0);
-  // The cursor goes to the start of the row after the line: what a batch
-  // file shows next (after ECHO OFF, the next ECHO) begins there, instead of
-  // on the line's last character, which it would overwrite and join.
-  PlatformSetCursor(0, static_cast<uint16_t>((ErrorLine.len + kScreenColumns - 1) / kScreenColumns),
-                    0);
+  PlatformShowErrorLine(ErrorLine);
   EndRun(static_cast<uint8_t>(ErrCode));
 }
 

@@ -5,11 +5,9 @@
 
 #include "platform/platform.h"
 
-constexpr uint8_t kScreenAttribute = 7;  // light grey on black
-
-// Clears the text screen, writes "Error: " and the message (cut to the
-// port's kFatalMessageCap: 79 bytes on DOS, whole elsewhere) at the top
-// left, and ends the run with ErrCode mod 256.
+// Shows "Error: " and the message (cut to the port's kFatalMessageCap: 79
+// bytes on DOS, whole elsewhere) as the error line, and ends the run with
+// ErrCode mod 256.
 [[noreturn]] void FatalError(const HostStr& message);
 // A refusal that is no I/O failure: FatalError with `text` (and `name` after
 // it, when given) and `status` as the exit status.

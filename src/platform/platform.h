@@ -108,11 +108,10 @@ constexpr FileHandle kNoFile = -1;
 // output is a character device.
 void PlatformStart();
 // Ends the process with `status` as its exit code; open files are closed by
-// the end of the process. Writes out what the port still holds of the
-// screen (a host without a PC text screen keeps its cells and shows them
-// here, on standard error), then gives back everything PlatformStart took
-// over as its very last step: nothing is written once neither handler is in
-// force.
+// the end of the process. Writes out the error line where the port holds it
+// until now (a host without a PC text screen, on standard error), then gives
+// back everything PlatformStart took over as its very last step: nothing is
+// written once neither handler is in force.
 [[noreturn]] void PlatformExit(uint8_t status);
 
 // --- Command line and environment ------------------------------------------
@@ -229,17 +228,14 @@ bool PlatformStdOutIsDevice();
 // One character straight to the console, unbuffered (the run-time error line).
 void PlatformConsoleChar(uint8_t c);
 
-// --- Text screen (PC BIOS video services) ------------------------------------
+// --- The error line -------------------------------------------------------
 
-// The columns of a row; cells past the last column continue on the next row.
-constexpr uint8_t kScreenColumns = 80;
-
-// 80x25 text mode, the screen cleared, page 0 shown.
-void PlatformSetTextMode();
-// The cursor of `page` moves to the cell at column `col`, row `row`.
-// kScreenRows (from the port) is the number of rows the screen keeps: 25 on
-// a PC; a host without one keeps as many as its longest message needs.
-void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page);
-// The cell under the cursor gets the character and the attribute; the cursor
-// does not move and no byte acts as a control code.
-void PlatformWriteCell(uint8_t ch, uint8_t attr, uint8_t page);
+// Shows the error line ("Error: " and the message, cut to the port's
+// kFatalMessageCap) where the user sees it and standard output never takes
+// it; the run ends right after. DOS: the PC text screen through the BIOS,
+// cleared first (mode 03h), the line at the top left in attribute 7, cell by
+// cell (columns 80 and beyond continue on the next row), the cursor left at
+// the start of the row after it. A host without a PC text screen (POSIX,
+// Windows): one line of standard error, written as the run ends, after
+// standard output; no byte of it acts as a control code.
+void PlatformShowErrorLine(const HostStr& line);

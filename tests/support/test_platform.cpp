@@ -85,7 +85,7 @@ bool EndsRun(const std::function<void()>& fn) {
   return false;
 }
 
-std::string ScreenLine() { return Machine.cells.substr(0, Machine.lastCell + 1); }
+std::string ScreenLine() { return Machine.screen; }
 
 // The core keeps no destructors on its frames, so leaving them by longjmp is sound.
 void PlatformExit(uint8_t status) {
@@ -226,19 +226,7 @@ bool PlatformStdOutIsDevice() { return Machine.outIsDevice; }
 
 void PlatformConsoleChar(uint8_t c) { Machine.out.push_back(static_cast<char>(c)); }
 
-void PlatformSetTextMode() {
-  Machine.modeSet = true;
-  Machine.cells.assign(80 * 25, ' ');
-  Machine.cursor = 0;
-  Machine.lastCell = -1;
-}
-
-void PlatformSetCursor(uint8_t col, uint16_t row, uint8_t page) {
-  if (page == 0) Machine.cursor = row * 80 + col;
-}
-
-void PlatformWriteCell(uint8_t ch, uint8_t, uint8_t page) {
-  if (page != 0 || Machine.cursor >= 80 * 25) return;
-  Machine.cells[Machine.cursor] = static_cast<char>(ch);
-  if (Machine.cursor > Machine.lastCell) Machine.lastCell = Machine.cursor;
+void PlatformShowErrorLine(const HostStr& line) {
+  Machine.shown = true;
+  Machine.screen.assign(reinterpret_cast<const char*>(line.bytes), line.len);
 }

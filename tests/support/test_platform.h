@@ -25,11 +25,9 @@ struct TestMachine {
   std::vector<size_t> outWrites;
   // Bytes handle 1 still accepts; a write beyond them is short.
   size_t outRoom = static_cast<size_t>(-1);
-  // The text screen: 80x25 cells, and whether the mode was set.
-  std::string cells = std::string(80 * 25, ' ');
-  bool modeSet = false;
-  int cursor = 0;
-  int lastCell = -1;
+  // The error line the run showed, and whether it showed one.
+  std::string screen;
+  bool shown = false;
   int status = -1;  // exit status of the run, -1 while it goes on
   std::vector<std::string> args;
   std::map<std::string, std::string> env;

@@ -323,7 +323,7 @@ TEST_F(LoadConfigTest, NoFileAnywhereEndsWith21AndTheLineUnchecked) {
     EXPECT_TRUE(EndsRun([] { LoadConfig(); }));
     EXPECT_EQ(Machine.status, 21) << "whatever the write did";
     EXPECT_EQ(Machine.out, room == 0 ? "" : kNotFoundLine);
-    EXPECT_FALSE(Machine.modeSet) << "nothing on the screen";
+    EXPECT_FALSE(Machine.shown) << "nothing on the screen";
     EXPECT_EQ(Machine.dirChanges.size(), 6u)
         << "three entries, each from the start directory, then it";
   }

@@ -25,7 +25,7 @@ class ErrorsTest : public ::testing::Test {
   void SetUp() override { ResetMachine(); }
 };
 
-TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
+TEST_F(ErrorsTest, FatalErrorShowsOneLineAndEndsWithErrCode) {
   struct {
     std::string message;
     uint16_t errCode;
@@ -41,31 +41,13 @@ TEST_F(ErrorsTest, FatalErrorClearsTheScreenWritesOneLineAndEndsWithErrCode) {
   };
   for (const auto& c : cases) {
     ResetMachine();
-    Machine.cells[500] = 'X';  // shown before the failure
     ErrCode = c.errCode;
     EXPECT_TRUE(EndsRun([&] { FatalError(Host(c.message)); }));
+    EXPECT_TRUE(Machine.shown) << c.message;
     EXPECT_EQ(ScreenLine(), c.line) << c.message;
-    EXPECT_EQ(Machine.cells[500], ' ') << "the mode set clears the screen";
     EXPECT_EQ(Machine.status, c.status) << c.message;
-    // At the start of the row after the line: a batch file's next output
-    // cannot join it.
-    EXPECT_EQ(Machine.cursor, static_cast<int>((c.line.size() + 79) / 80) * 80) << c.message;
     EXPECT_EQ(Machine.out, "") << "the line goes to the screen only";
   }
-}
-
-TEST_F(ErrorsTest, LongErrorLineRunsOnPastColumn79) {
-  ErrCode = 5;
-  // Built outside the run: leaving it by the end of the run skips destructors.
-  static HostStr message;
-  MakeHost(message, std::string(79, 'x') + "tail");
-  EXPECT_TRUE(EndsRun([&] { FatalError(message); }));
-  // "Error: " and the message up to the port's cap (86 characters on DOS):
-  // cells 80 and beyond are the start of the next row on a PC display.
-  size_t shown = 7 + (kFatalMessageCap < 83 ? kFatalMessageCap : 83);
-  EXPECT_EQ(Machine.lastCell, static_cast<int>(shown) - 1);
-  EXPECT_EQ(Machine.cells.substr(80, 6), "xxxxxx");
-  EXPECT_EQ(Machine.cursor, static_cast<int>((shown + 79) / 80) * 80) << "the row after the line";
 }
 
 TEST_F(ErrorsTest, RuntimeErrorLineFollowsAllBufferedText) {
@@ -76,7 +58,7 @@ TEST_F(ErrorsTest, RuntimeErrorLineFollowsAllBufferedText) {
   EXPECT_TRUE(EndsRun([] { RuntimeErrorExit(3, kLocToSrcDir); }));
   EXPECT_EQ(Machine.out, "some text\r\nRuntime error 003 at 0001:0008.\r\n");
   EXPECT_EQ(Machine.status, 3);
-  EXPECT_FALSE(Machine.modeSet) << "the screen is not touched";
+  EXPECT_FALSE(Machine.shown) << "the screen is not touched";
 }
 
 TEST_F(ErrorsTest, RuntimeErrorStatusIsTheLowByteAndDigitsAreThree) {

@@ -124,9 +124,8 @@ inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t
 // Names, paths, arguments and environment values: DOS holds none longer
 // than 255 bytes.
 using HostStr = ShortStr;
-// The text screen's rows, and the longest message the fatal error line
-// shows: one row and a little of the next, after "Error: ".
-constexpr uint16_t kScreenRows = 25;
+// The longest message the error line shows: one row of the text screen and
+// a little of the next, after "Error: ".
 constexpr uint8_t kFatalMessageCap = 79;
 
 // A directory held whole: its full path with the drive letter, as the

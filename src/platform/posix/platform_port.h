@@ -11,10 +11,8 @@
 // program no argument or environment string longer than 131072 bytes, and a
 // message puts less than 256 bytes of its own before a name.
 using HostStr = ByteStr<uint32_t, 131072 + 256>;
-// The fatal error line is a line of standard error: it shows the message
-// whole, so the kept screen has the rows for the longest one.
+// The error line is a line of standard error: it shows the message whole.
 constexpr uint32_t kFatalMessageCap = sizeof(HostStr::bytes);
-constexpr uint16_t kScreenRows = static_cast<uint16_t>((7 + kFatalMessageCap) / 80 + 2);
 
 // A block buffer is plain host memory.
 

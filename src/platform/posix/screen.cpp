@@ -1,19 +1,20 @@
-// The PC text screen on standard error: the kept cells are written at the
-// end of the run as one line (columns 80 and beyond continue it, as on a PC
-// display). On a terminal as elsewhere it is a line of text, so the user's
-// screen and scroll-back are never cleared. The bytes that spell UTF-8 text
-// are written as they are; every other byte is escaped (show_text.h), so
-// none acts as a control code.
+// The error line on standard error, written as the run ends, after standard
+// output, as one line ended by a line feed: on a terminal as elsewhere it is
+// a line of text, so the user's screen and scroll-back are never cleared.
+// The bytes that spell UTF-8 text are written as they are; every other byte
+// is escaped (show_text.h), so none acts as a control code.
 #include "screen.h"
 
 #include <string.h>
 #include <unistd.h>
 
-#include "platform/kept_screen.h"
 #include "platform/platform.h"
 #include "show_text.h"
 
 namespace {
+
+HostStr Line;
+bool Shown = false;
 
 void Put(const void* s, size_t n) {
   ssize_t ignored = write(STDERR_FILENO, s, n);
@@ -22,26 +23,29 @@ void Put(const void* s, size_t n) {
 
 }  // namespace
 
+void PlatformShowErrorLine(const HostStr& line) {
+  StrAssign(Line, line);
+  Shown = true;
+}
+
 void ScreenEnd() {
-  const uint8_t* cells = nullptr;
-  int n = KeptScreenCells(cells);
-  if (n < 0) return;
+  if (!Shown) return;
   // One write for the whole line, so that it reaches a log in one piece:
-  // every cell takes at most four bytes.
-  static char line[4 * kScreenColumns * kScreenRows + 1];
+  // every byte takes at most four.
+  static char out[4 * sizeof Line.bytes + 1];
   size_t used = 0;
-  for (size_t i = 0; i < static_cast<size_t>(n);) {
-    size_t k = ShownCharLength(cells + i, static_cast<size_t>(n) - i);
+  for (size_t i = 0; i < Line.len;) {
+    size_t k = ShownCharLength(Line.bytes + i, Line.len - i);
     if (k == 0) {
-      ByteEscape(cells[i], line + used);
+      ByteEscape(Line.bytes[i], out + used);
       used += 4;
       ++i;
     } else {
-      memcpy(line + used, cells + i, k);
+      memcpy(out + used, Line.bytes + i, k);
       used += k;
       i += k;
     }
   }
-  line[used++] = '\n';
-  Put(line, used);
+  out[used++] = '\n';
+  Put(out, used);
 }

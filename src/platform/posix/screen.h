@@ -1,5 +1,5 @@
-// The text screen on a POSIX host is standard error.
+// The error line on a POSIX host is a line of standard error.
 #pragma once
 
-// Writes what the run put on the screen as one line, at the end of the run.
+// Writes the error line, when the run showed one, at the end of the run.
 void ScreenEnd();

@@ -40,8 +40,7 @@ set(QUENDRAL_WIN_PORT ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB_RECURSE QUENDRAL_WIN_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.h
      ${CMAKE_SOURCE_DIR}/src/*.inc)
 file(GLOB QUENDRAL_WIN_SOURCES CONFIGURE_DEPENDS ${QUENDRAL_WIN_PORT}/*.cpp)
-list(APPEND QUENDRAL_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/kept_screen.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/plain_block.cpp)
+list(APPEND QUENDRAL_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/plain_block.cpp)
 
 # Makes `target`, the Windows program `dir`/`file` in the build tree, with
 # `compiler` from the sources after the keyword SOURCES and with the include

@@ -138,10 +138,15 @@ def judge(case, before, host_dir, result, got_stdout):
         return ["the runner could not set the case up: " + result["setup"]]
     if result.get("exec") != "0":
         return ["EXEC of QUENDRAL.EXE failed with DOS error " + result.get("exec", "?")]
-    faults = []
-    status = int(result["status"])
-    if status != case["status"]:
-        faults.append("status %d, expected %d" % (status, case["status"]))
+    # The screen shows no trailing blanks: both sides are compared without.
+    screen = unescape(result["screen"])
+    want_line = case.get("screen")
+    want_screen = b"" if want_line is None else cases_lib.to_bytes(want_line)
+    faults = cases_lib.judge_run(case, before, lambda p: find_host(host_dir, p),
+                                 int(result["status"]), got_stdout, screen.rstrip(b" "),
+                                 want_screen.rstrip(b" "))
+    if len(screen) != SCREEN_CELLS:
+        faults.append("the runner gave %d screen cells" % len(screen))
     if result.get("vectors") != "given-back":
         faults.append("the INT 23h and 24h vectors at the end: %s, expected given-back"
                       % result.get("vectors"))
@@ -153,27 +158,13 @@ def judge(case, before, host_dir, result, got_stdout):
         if result.get("fault") != want_answer:
             faults.append("the injected fault %s was answered %s, expected %s"
                           % (fault, result.get("fault"), want_answer))
-    want = cases_lib.expand_stdout(case.get("stdout", ""))
-    if got_stdout != want:
-        faults.append("standard output differs:\n      got      %r\n      expected %r"
-                      % (got_stdout, want))
-    # The screen shows no trailing blanks: both sides are compared without.
-    screen = unescape(result["screen"])
-    if len(screen) != SCREEN_CELLS:
-        faults.append("the runner gave %d screen cells" % len(screen))
-    want_line = case.get("screen")
-    want_screen = b"" if want_line is None else cases_lib.to_bytes(want_line)
-    if screen.rstrip(b" ") != want_screen.rstrip(b" "):
-        faults.append("screen differs:\n      got      %r\n      expected %r"
-                      % (screen.rstrip(b" "), want_screen.rstrip(b" ")))
-    elif want_line is not None:
+    if want_line is not None and screen.rstrip(b" ") == want_screen.rstrip(b" "):
         # The cursor stands at the start of the row after the line, so that
         # what a batch file shows next cannot join or overwrite it.
         cursor = "0 %d" % ((len(want_screen) + COLUMNS - 1) // COLUMNS)
         if result.get("cursor") != cursor or result.get("mode") != "03":
             faults.append("mode %s, cursor %s; expected mode 03, cursor %s at the start of the "
                           "row after the line" % (result.get("mode"), result.get("cursor"), cursor))
-    faults += cases_lib.judge_files(case, before, lambda p: find_host(host_dir, p))
     return faults
 
 
@@ -235,24 +226,16 @@ def main():
             print("FAIL the DOSBox session ended with status %d (124: it hung)"
                   % session.returncode)
 
-        passed = failed = 0
-        for case, tag, host_dir, before in staged:
+        def outcome(case, tag, host_dir, before):
             res = os.path.join(drive, "OUT", tag + ".RES")
             out = os.path.join(drive, "OUT", tag + ".OUT")
             if not os.path.isfile(res):
-                faults = ["no result: the runner did not reach the case"]
-            else:
-                with open(out, "rb") if os.path.isfile(out) else open(os.devnull, "rb") as f:
-                    got_stdout = f.read()
-                faults = judge(case, before, host_dir, read_result(res), got_stdout)
-            if faults:
-                failed += 1
-                print("FAIL %s (%s, %s)" % (case["name"], case["_file"], tag))
-                for f in faults:
-                    print("    " + f)
-            else:
-                passed += 1
-                print("ok   %s" % case["name"])
+                return ["no result: the runner did not reach the case"]
+            with open(out, "rb") if os.path.isfile(out) else open(os.devnull, "rb") as f:
+                got_stdout = f.read()
+            return judge(case, before, host_dir, read_result(res), got_stdout)
+
+        passed, failed = cases_lib.report((s[0], outcome(*s), [s[1]]) for s in staged)
         print("e2e dos: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
         bad = failed or header_faults or session.returncode != 0
         return 1 if bad else 0

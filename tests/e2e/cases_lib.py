@@ -159,3 +159,41 @@ def judge_files(case, before, locate):
         if locate(p) is not None:
             faults.append("%s exists afterwards" % p)
     return faults
+
+
+def judge_run(case, before, locate, status, got_stdout, got_screen, want_screen,
+              compare_stdout=True, compare_screen=True, stdout_prefix=False):
+    """The judging every runner shares: the exit status, standard output's
+    bytes (with `stdout_prefix`, only that they begin as expected), the screen
+    as the host shows it (`want_screen`, made by the runner from the case's
+    line), and the files afterwards (`locate` as for judge_files). Gives the
+    faults; a runner adds its host's own."""
+    faults = []
+    if status != case["status"]:
+        faults.append("status %d, expected %d" % (status, case["status"]))
+    if compare_stdout:
+        want = expand_stdout(case.get("stdout", ""))
+        got = got_stdout[:len(want)] if stdout_prefix else got_stdout
+        if got != want:
+            faults.append("standard output differs:\n      got      %r\n      expected %r"
+                          % (got, want))
+    if compare_screen and got_screen != want_screen:
+        faults.append("screen differs:\n      got      %r\n      expected %r"
+                      % (got_screen, want_screen))
+    return faults + judge_files(case, before, locate)
+
+
+def report(results):
+    """Prints a line for each (case, faults, where) of `results`, the faults
+    below a failed one, and gives the numbers passed and failed."""
+    passed = failed = 0
+    for case, faults, where in results:
+        if faults:
+            failed += 1
+            print("FAIL %s (%s)" % (case["name"], ", ".join([case["_file"]] + where)))
+            for f in faults:
+                print("    " + f)
+        else:
+            passed += 1
+            print("ok   %s" % case["name"])
+    return passed, failed

@@ -282,27 +282,17 @@ def judge_decoy(case, root):
 
 def judge(case, before, root, status, got_stdout, screen, compare_stdout,
           compare_screen=True, on_terminal=False):
-    faults = []
-    want_status = case["status"]
-    if status != want_status:
-        faults.append("status %d, expected %d" % (status, want_status))
-    if compare_stdout:
-        want = cases_lib.expand_stdout(case.get("stdout", ""))
-        if got_stdout != want:
-            faults.append("standard output differs:\n      got      %r\n      expected %r"
-                          % (got_stdout, want))
     want_screen = case.get("screen")
     want_screen = b"" if want_screen is None else shown_text(cases_lib.to_bytes(want_screen))
     if on_terminal:
         want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
-    if compare_screen and screen != want_screen:
-        faults.append("screen differs:\n      got      %r\n      expected %r" % (screen, want_screen))
+
     def locate(p):
         full = os.path.join(root, p)
         return full if os.path.lexists(full) else None
 
-    faults += cases_lib.judge_files(case, before, locate)
-    return faults
+    return cases_lib.judge_run(case, before, locate, status, got_stdout, screen, want_screen,
+                               compare_stdout=compare_stdout, compare_screen=compare_screen)
 
 
 def shown_text(data):
@@ -342,22 +332,12 @@ def main():
     exe = shlex.split(opts.emulator) + [os.path.abspath(opts.exe)]
     global SHORT_WRITES_LIB
     SHORT_WRITES_LIB = opts.short_writes_lib and os.path.abspath(opts.short_writes_lib)
-    passed = failed = 0
     cases, skipped = cases_lib.select_cases(opts.files, opts.case, "posix")
     if opts.emulator:
         kept = [c for c in cases if not set(c.get("harness", {})) & set(NATIVE_ONLY_HARNESS)]
         skipped += len(cases) - len(kept)
         cases = kept
-    for case in cases:
-        faults = run_case(case, exe)
-        if faults:
-            failed += 1
-            print("FAIL %s (%s)" % (case["name"], case["_file"]))
-            for f in faults:
-                print("    " + f)
-        else:
-            passed += 1
-            print("ok   %s" % case["name"])
+    passed, failed = cases_lib.report((case, run_case(case, exe), []) for case in cases)
     print("e2e: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0
 

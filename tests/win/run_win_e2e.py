@@ -118,26 +118,14 @@ def stage(case, host_dir):
 def judge(case, before, host_dir, result, got_stdout, got_screen):
     if "setup" in result:
         return ["the launcher could not start the case: " + result["setup"]]
-    faults = []
-    status = int(result["status"])
-    if status != case["status"]:
-        faults.append("status %d, expected %d" % (status, case["status"]))
-    want = cases_lib.expand_stdout(case.get("stdout", ""))
-    if "ctrl_c_after_ms" in case.get("win", {}):
-        got_stdout = got_stdout[:len(want)]
     harness = case.get("harness", {})
     compare_stdout = not ({"stdout_onto", "stdout"} & set(harness)) and 1 not in harness.get(
         "close", [])
-    if got_stdout != want and compare_stdout:
-        faults.append("standard output differs:\n      got      %r\n      expected %r"
-                      % (got_stdout, want))
-    want_screen = screen_line(case.get("screen"))
-    if got_screen != want_screen and 2 not in harness.get("close", []):
-        faults.append("screen differs:\n      got      %r\n      expected %r"
-                      % (got_screen, want_screen))
-    faults += cases_lib.judge_files(case, before,
-                                    lambda p: run_dos_e2e.find_host(host_dir, p))
-    return faults
+    return cases_lib.judge_run(case, before, lambda p: run_dos_e2e.find_host(host_dir, p),
+                               int(result["status"]), got_stdout, got_screen,
+                               screen_line(case.get("screen")), compare_stdout=compare_stdout,
+                               compare_screen=2 not in harness.get("close", []),
+                               stdout_prefix="ctrl_c_after_ms" in case.get("win", {}))
 
 
 def as_user(case):
@@ -236,29 +224,22 @@ def main():
                   % (" of the unprivileged user" if user else "", status))
             session_status = status
 
-    passed = failed = 0
     out_dir = os.path.join(folder, "OUT")
+    results = []
     for case, tag, host_dir, before in staged:
         res = os.path.join(out_dir, tag + ".RES")
         if not os.path.isfile(res):
-            faults = ["no result: the launcher did not reach the case"]
-        else:
-            result = run_dos_e2e.read_result(res)
-            if result.get("setup", "").startswith("no short name"):
-                skipped += 1
-                print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))
-                continue
-            faults = judge(case, before, host_dir, result,
-                           read_bytes(os.path.join(out_dir, tag + ".OUT")),
-                           read_bytes(os.path.join(out_dir, tag + ".ERR")))
-        if faults:
-            failed += 1
-            print("FAIL %s (%s, %s)" % (case["name"], case["_file"], tag))
-            for f in faults:
-                print("    " + f)
-        else:
-            passed += 1
-            print("ok   %s" % case["name"])
+            results.append((case, ["no result: the launcher did not reach the case"], [tag]))
+            continue
+        result = run_dos_e2e.read_result(res)
+        if result.get("setup", "").startswith("no short name"):
+            skipped += 1
+            print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))
+            continue
+        results.append((case, judge(case, before, host_dir, result,
+                                    read_bytes(os.path.join(out_dir, tag + ".OUT")),
+                                    read_bytes(os.path.join(out_dir, tag + ".ERR"))), [tag]))
+    passed, failed = cases_lib.report(results)
     print("e2e %s: %d passed, %d failed, %d skipped" % (opts.folder, passed, failed, skipped))
     return 1 if failed or session_status != 0 else 0
 

@@ -15,7 +15,8 @@ import sys
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, configs_on_path, lines_crlf, run_main, skip, zip_members  # noqa: E402
+from sample import (check, check_text_manual, configs_on_path, lines_crlf, run_main, skip,  # noqa: E402
+                    zip_members)
 
 LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "DOC/QUENDRAL/EXAMPLES/LETTER.TXT",
           "DOC/QUENDRAL/EXAMPLES/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
@@ -46,18 +47,7 @@ def check_lsm(data):
 
 
 def check_manual(data):
-    check(all(b < 0x80 for b in data), "README.TXT is not plain ASCII")
-    lines = lines_crlf("README.TXT", data)
-    for n, line in enumerate(lines, 1):
-        check(len(line) <= 80, "README.TXT line %d has %d columns" % (n, len(line)))
-        check(all(32 <= b < 127 for b in line), "README.TXT line %d holds a control byte" % n)
-    text = b"\n".join(lines).decode("ascii")
-    for heading in ("Common mistakes", "Recipes", "Command line", "Exit statuses",
-                    "Runtime error locations", "On DOS"):
-        check(re.search(r"^%s$" % heading, text, re.M), "README.TXT lacks the section " + heading)
-    for heading in ("On Linux", "On Windows"):
-        check(not re.search(r"^%s$" % heading, text, re.M),
-              "README.TXT holds the section %s of another build" % heading)
+    text = check_text_manual(data, "On DOS", ("On Linux", "On Windows"))
     check("src/" not in text, "README.TXT holds the source tree's layout")
 
 

@@ -3,6 +3,7 @@ quendral on the bundled example, and the checks that a package leaves the
 configuration search as it was."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -52,6 +53,25 @@ def lines_crlf(name, data):
         check(b"\r" not in line and b"\n" not in line,
               "%s line %d has a bare CR or LF" % (name, n))
     return lines
+
+
+def check_text_manual(data, own, others):
+    """A package's README.TXT: plain ASCII in lines of at most 80 columns,
+    CR LF, no control byte; the guide's shared sections and this build's
+    section `own`, none of `others`. Gives its text."""
+    check(all(b < 0x80 for b in data), "README.TXT is not plain ASCII")
+    lines = lines_crlf("README.TXT", data)
+    for n, line in enumerate(lines, 1):
+        check(len(line) <= 80, "README.TXT line %d has %d columns" % (n, len(line)))
+        check(all(32 <= b < 127 for b in line), "README.TXT line %d holds a control byte" % n)
+    text = b"\n".join(lines).decode("ascii")
+    for heading in ("Common mistakes", "Recipes", "Command line", "Exit statuses",
+                    "Runtime error locations", own):
+        check(re.search(r"^%s$" % heading, text, re.M), "README.TXT lacks the section " + heading)
+    for heading in others:
+        check(not re.search(r"^%s$" % heading, text, re.M),
+              "README.TXT holds the section %s of another build" % heading)
+    return text
 
 
 def zip_members(path, layout):

@@ -17,7 +17,7 @@ import sys
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, lines_crlf, run_main, skip, zip_members  # noqa: E402
+from sample import check, check_text_manual, lines_crlf, run_main, skip, zip_members  # noqa: E402
 
 LAYOUT = ["DOC/EXAMPLES/LETTER.TXT", "DOC/EXAMPLES/Quendral.InI", "QUENDRAL.EXE", "README.TXT"]
 MACHINE = {64: 0x8664, 32: 0x014C}
@@ -63,17 +63,7 @@ def pe_facts(exe):
 
 
 def check_manual(data):
-    check(all(b < 0x80 for b in data), "README.TXT is not plain ASCII")
-    lines = lines_crlf("README.TXT", data)
-    for n, line in enumerate(lines, 1):
-        check(len(line) <= 80, "README.TXT line %d has %d columns" % (n, len(line)))
-    text = b"\n".join(lines).decode("ascii")
-    for heading in ("Common mistakes", "Recipes", "Command line", "Exit statuses",
-                    "Runtime error locations", "On Windows"):
-        check(re.search(r"^%s$" % heading, text, re.M), "README.TXT lacks the section " + heading)
-    for heading in ("On Linux", "On DOS"):
-        check(not re.search(r"^%s$" % heading, text, re.M),
-              "README.TXT holds the section %s of another build" % heading)
+    text = check_text_manual(data, "On Windows", ("On Linux", "On DOS"))
     check("DOC\\EXAMPLES" in text, "README.TXT does not say where the package keeps the sample")
 
 

@@ -42,6 +42,17 @@ bool OpenConfigHere() {
   return ErrCode == 0;
 }
 
+// The value of `label`'s entry in ConfigBuffer. A label that is missing, or
+// not followed by "=", ends the run with status 22.
+void FindLabel(const ShortStr& label, ShortStr& value) {
+  LabelResult result = LookupLabel(ConfigBuffer, ConfigLength, label, value);
+  if (result == LabelResult::kFound) return;
+  static HostStr message;
+  LabelErrorMessage(result, label, message);
+  ErrCode = kStatusLabelError;
+  FatalError(message);
+}
+
 [[noreturn]] void ConfigMissing() {
   // Written without a check: the run ends here whatever the write did.
   OutZ("INI file Quendral.InI not found in CurrDir || DOS Environment");
@@ -87,15 +98,6 @@ void LoadConfigFile() {
 }
 
 }  // namespace
-
-void FindLabel(const ShortStr& label, ShortStr& value) {
-  LabelResult result = LookupLabel(ConfigBuffer, ConfigLength, label, value);
-  if (result == LabelResult::kFound) return;
-  static HostStr message;
-  LabelErrorMessage(result, label, message);
-  ErrCode = kStatusLabelError;
-  FatalError(message);
-}
 
 void LoadConfig() {
   LoadConfigFile();

@@ -23,6 +23,3 @@ void LoadConfig();
 // and the third argument: NumUseStr, then the pairs 0..NumUseStr. A label
 // error ends the run.
 void LoadReplaceTable();
-// The value of `label`'s entry in ConfigBuffer. A label that is missing, or
-// not followed by "=", ends the run with status 22.
-void FindLabel(const ShortStr& label, ShortStr& value);

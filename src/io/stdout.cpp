@@ -26,8 +26,6 @@ uint16_t LengthZ(const char* z) {
   return n;
 }
 
-}  // namespace
-
 // Copies the bytes into the buffer in runs: as many as fit, then the full
 // buffer goes out and the rest follows. The writes are those of one byte at
 // a time: a write whenever the buffer is full, and nothing once a code is
@@ -44,6 +42,8 @@ void OutBytes(const uint8_t* p, uint32_t n) {
     if (OutPos == kOutBufSize) NoteIo(WriteOut());
   }
 }
+
+}  // namespace
 
 void OutByte(uint8_t b) { OutBytes(&b, 1); }
 

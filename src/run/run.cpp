@@ -1,5 +1,3 @@
-#include "run/run.h"
-
 #include "config/config.h"
 #include "engine/engine.h"
 #include "errors/checkio.h"
@@ -109,8 +107,7 @@ void RefuseOutputOntoSource() {
   }
 }
 
-}  // namespace
-
+// Banner, command line, configuration, source and destination, buffers.
 void SetupRun() {
   uint8_t argCount = PlatformArgCount();
   OneArg asked = OneArg::kSource;
@@ -183,6 +180,7 @@ void SetupRun() {
   if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
 }
 
+// Back to the start directory, buffers released, both files closed.
 void FinishRun() {
   IoAbortStep(PlatformReturnToDir(StartDir), kLocFinishToStart);
   PlatformFreeBlock(SourceBuffer);
@@ -191,6 +189,9 @@ void FinishRun() {
   IoAbortStep(PlatformClose(DestFile), kLocCloseDest);
 }
 
+}  // namespace
+
+// Run control: the spine of every run.
 void RunQuendral() {
   SetupRun();
   ReplaceBlocks();

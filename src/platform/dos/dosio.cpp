@@ -23,9 +23,20 @@ namespace {
 
 uint16_t Near(const void* p) { return NearOffset(p); }
 
-bool handlersInstalled;
-FarPtr savedCriticalVector;
-FarPtr savedBreakVector;
+uint16_t FarPeek16(uint16_t seg, uint16_t off) {
+  uint16_t value;
+  asm volatile(
+      "movw %w[seg], %%fs\n\t"
+      "movw %%fs:(%[off]), %[value]"
+      : [value] "=r"(value)
+      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off))
+      : "memory");
+  return value;
+}
+
+bool HandlersInstalled;
+FarPtr SavedCriticalVector;
+FarPtr SavedBreakVector;
 
 }  // namespace
 
@@ -77,12 +88,17 @@ DosError DosReadFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count,
   return FarTransfer(0x3F00, handle, seg, off, count, done);
 }
 
+namespace {
+
+// 4400h: the device information word.
 DosError DosIoctlGetInfo(uint16_t handle, uint16_t* info) {
   Regs r{0x4400, handle, 0, 0, 0, 0};
   DosError e = Call(r);
   *info = e != 0 ? 0 : r.dx;
   return e;
 }
+
+}  // namespace
 
 bool DosIsCharDevice(uint16_t handle) {
   uint16_t info;
@@ -211,21 +227,21 @@ void DosSetVector(uint8_t number, FarPtr handler) {
 }
 
 void DosInstallHandlers(DosBreakFunction onBreak) {
-  if (handlersInstalled) return;
+  if (HandlersInstalled) return;
   DosBreakTarget = onBreak;
-  savedCriticalVector = DosGetVector(0x24);
-  savedBreakVector = DosGetVector(0x23);
+  SavedCriticalVector = DosGetVector(0x24);
+  SavedBreakVector = DosGetVector(0x23);
   uint16_t cs = NearSegment();  // CS = DS in this memory model
   DosSetVector(0x24, FarPtr{NearOffset(reinterpret_cast<const void*>(&DosCriticalHandler)), cs});
   DosSetVector(0x23, FarPtr{NearOffset(reinterpret_cast<const void*>(&DosBreakHandler)), cs});
-  handlersInstalled = true;
+  HandlersInstalled = true;
 }
 
 void DosRestoreHandlers() {
-  if (!handlersInstalled) return;
-  DosSetVector(0x24, savedCriticalVector);
-  DosSetVector(0x23, savedBreakVector);
-  handlersInstalled = false;
+  if (!HandlersInstalled) return;
+  DosSetVector(0x24, SavedCriticalVector);
+  DosSetVector(0x23, SavedBreakVector);
+  HandlersInstalled = false;
 }
 
 // ---- Processes ------------------------------------------------------------------------------

@@ -17,7 +17,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-typedef uint16_t DosError;
+using DosError = uint16_t;
 
 // Segment of the program segment prefix, stored by the start-up code.
 extern "C" uint16_t DosPspSegment;
@@ -29,13 +29,13 @@ struct FarPtr {
 
 // ---- Far memory ------------------------------------------------------------
 
-static inline uint16_t NearSegment() {
+inline uint16_t NearSegment() {
   uint16_t seg;
   asm("movw %%ds, %0" : "=r"(seg));
   return seg;
 }
 
-static inline uint8_t FarPeek8(uint16_t seg, uint16_t off) {
+inline uint8_t FarPeek8(uint16_t seg, uint16_t off) {
   uint8_t value;
   asm volatile(
       "movw %w[seg], %%fs\n\t"
@@ -46,18 +46,7 @@ static inline uint8_t FarPeek8(uint16_t seg, uint16_t off) {
   return value;
 }
 
-static inline uint16_t FarPeek16(uint16_t seg, uint16_t off) {
-  uint16_t value;
-  asm volatile(
-      "movw %w[seg], %%fs\n\t"
-      "movw %%fs:(%[off]), %[value]"
-      : [value] "=r"(value)
-      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off))
-      : "memory");
-  return value;
-}
-
-static inline uint16_t NearOffset(const void* p) {
+inline uint16_t NearOffset(const void* p) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
 }
 
@@ -74,8 +63,8 @@ DosError DosRead(uint16_t handle, void* buf, uint16_t count, uint16_t* done);
 // 40h and 3Fh on memory in another segment: DS is switched for the one call.
 DosError DosWriteFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done);
 DosError DosReadFar(uint16_t handle, uint16_t seg, uint16_t off, uint16_t count, uint16_t* done);
-// 4400h: device information word; bit 7 set for a character device.
-DosError DosIoctlGetInfo(uint16_t handle, uint16_t* info);
+// Whether the handle is a character device (4400h, bit 7 of the device
+// information word).
 bool DosIsCharDevice(uint16_t handle);
 // 3Dh, 3Ch (attributes: 0 = normal), 42h, 3Eh.
 DosError DosOpen(const char* name, uint8_t access, uint16_t* handle);
@@ -118,7 +107,7 @@ void DosSetVector(uint8_t number, FarPtr handler);  // 25h
 // onBreak on the program's own segments and stack, which must end the
 // process; if it returns, the process ends with status 255).  The vectors
 // in force before are saved.
-typedef void (*DosBreakFunction)();
+using DosBreakFunction = void (*)();
 void DosInstallHandlers(DosBreakFunction onBreak);
 // Gives both vectors their saved values back.  No effect when not installed.
 void DosRestoreHandlers();

@@ -87,7 +87,7 @@ uint8_t PlatformArgCount() {
   return count;
 }
 
-void PlatformArg(uint8_t n, ShortStr& out) {
+void PlatformArg(uint8_t n, HostStr& out) {
   StrClear(out);
   uint8_t from = 0;
   uint8_t len = 0;
@@ -95,7 +95,7 @@ void PlatformArg(uint8_t n, ShortStr& out) {
   for (uint8_t i = 0; i < len; ++i) StrAppendByte(out, Tail[from + i]);
 }
 
-void PlatformGetEnv(const char* name, ShortStr& out) {
+void PlatformGetEnv(const char* name, HostStr& out) {
   StrClear(out);
   uint16_t env = DosEnvironmentSegment();
   if (env == 0) return;
@@ -146,7 +146,7 @@ uint16_t PlatformMarkDir(DirMark& mark) {
 
 uint16_t PlatformReturnToDir(const DirMark& mark) { return PlatformChangeDir(mark.path); }
 
-uint16_t PlatformChangeDir(const ShortStr& path) {
+uint16_t PlatformChangeDir(const HostStr& path) {
   if (path.len == 0) return 0;
   uint8_t len = path.len < kDirPathLimit ? path.len : kDirPathLimit;
   if (len >= 2 && path.bytes[1] == ':') {
@@ -166,7 +166,7 @@ uint16_t PlatformChangeDir(const ShortStr& path) {
 // --- Files -------------------------------------------------------------------
 
 // A DOS open never waits, whatever the name: `fileOnly` changes nothing.
-uint16_t PlatformOpenRead(const ShortStr& name, bool /*fileOnly*/, FileHandle& h) {
+uint16_t PlatformOpenRead(const HostStr& name, bool /*fileOnly*/, FileHandle& h) {
   h = kNoFile;
   if (name.len == 0) {
     h = 0;
@@ -181,7 +181,7 @@ uint16_t PlatformOpenRead(const ShortStr& name, bool /*fileOnly*/, FileHandle& h
   return 0;
 }
 
-uint16_t PlatformCreate(const ShortStr& name, FileHandle& h) {
+uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
   h = kNoFile;
   if (name.len == 0) {
     h = kStdOut;
@@ -252,7 +252,7 @@ uint16_t PlatformClose(FileHandle h) {
 
 // DOS has no links: two names reach the same file exactly when their
 // canonical full names (drive, the path from the root, upper case) agree.
-bool PlatformSameFile(FileHandle open, const ShortStr& openName, const ShortStr& otherPath) {
+bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
   if (!IsOpen(open) || openName.len == 0 || otherPath.len == 0) return false;
   char z[256];
   char openFull[128];

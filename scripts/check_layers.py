@@ -4,10 +4,11 @@
 The layers, from the bottom: common (shared types), platform (the contract
 and its ports), io (the pending I/O result, standard output, the end of
 every run and its locations), files (the run's file state), errors (the
-fatal error screen and the messages of I/O results), config, engine, run. A file may include headers of its own layer and
+error line and the messages of I/O results), config, engine, run. A file may include headers of its own layer and
 of the layers below it. A port folder of platform/ includes nothing of the
 core but common/ and the contract; a bare "name.h" is a header of the
 including file's own folder (or, for the contract, of its port folders).
+doc/architecture.md must list the same layers in the same order.
 """
 import pathlib
 import re
@@ -57,6 +58,12 @@ def main():
                 faults.append(f"src/{rel}:{number}: {target} is in no layer")
             elif RANK[to] > RANK[own]:
                 faults.append(f"src/{rel}:{number}: {own}/ includes {target}, a layer above it")
+    # The architecture page lists the same layers in the same order.
+    if len(sys.argv) == 1:
+        page = root.parent / "doc" / "architecture.md"
+        listed = re.findall(r"^\| `src/([a-z]+)/` \|", page.read_text(), re.M)
+        if listed != LAYERS:
+            faults.append(f"doc/architecture.md lists the layers {listed}, the check {LAYERS}")
     for fault in faults:
         print(fault)
     print(f"layers: {checked} includes checked, {len(faults)} pointing up or astray")

@@ -78,7 +78,8 @@ void LoadConfigFile() {
   PlatformGetEnv("PATH", PathValue);
   HostLen pos = 0;
   bool found = false;
-  while (!found && NextPathEntry(PathValue, kPathSeparators, kPathQuotes, pos, PathEntry)) {
+  while (!found && NextPathEntry(PathValue, kHostRules.pathSeparators, kHostRules.pathQuotes, pos,
+                                 PathEntry)) {
     found = EnterEntry(PathEntry) && OpenConfigHere();
   }
   if (!found) {

@@ -11,9 +11,10 @@
 
 // Name and extension together: 12 on DOS (8 + 4); a host name kept whole
 // elsewhere.
-constexpr HostLen kFileNameCap = kNamePartLimit + kExtPartLimit < kHostStrCap
-                                     ? static_cast<HostLen>(kNamePartLimit + kExtPartLimit)
-                                     : kHostStrCap;
+constexpr HostLen kFileNameCap =
+    kHostRules.namePartLimit + kHostRules.extPartLimit < kHostStrCap
+        ? static_cast<HostLen>(kHostRules.namePartLimit + kHostRules.extPartLimit)
+        : kHostStrCap;
 
 extern DirMark StartDir;  // current directory when the run started
 extern HostStr SrcDir;    // directory part of argument 1, possibly empty

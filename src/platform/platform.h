@@ -76,6 +76,19 @@ constexpr uint16_t DeviceFault(HostOp op) {
 }
 
 #include "common/shortstr.h"
+
+// How a host writes what the system reads of it: the port's policy, apart
+// from its types. Each port defines kHostRules in platform_port.h.
+struct HostRules {
+  const char* dirSeparators;   // the bytes that end a file argument's directory part
+  uint32_t dirPartLimit;       // the longest directory part kept of one
+  uint32_t namePartLimit;      // the longest name part kept
+  uint32_t extPartLimit;       // the longest extension kept, its full stop included
+  const char* pathSeparators;  // the bytes between PATH entries
+  bool pathQuotes;             // an entry in double quotes is taken without them
+  bool gnuOptions;             // -h, --help and --version, as the only argument
+};
+
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
 // buffer), its byte access, DirMark (a directory held whole, see below), and
 // the port's constants. Found on the include

@@ -15,7 +15,9 @@ namespace {
 constexpr char kSelfCopyText[] = "Can not be copied into itself";
 
 // How this host writes a file argument.
-constexpr FileArgForm kArgForm = {kDirSeparators, kDirPartLimit, kNamePartLimit, kExtPartLimit};
+constexpr FileArgForm kArgForm = {
+    kHostRules.dirSeparators, static_cast<HostLen>(kHostRules.dirPartLimit),
+    static_cast<HostLen>(kHostRules.namePartLimit), static_cast<HostLen>(kHostRules.extPartLimit)};
 
 // The build gives the version (cmake/quendral.cmake).
 constexpr char kVersion[] = QUENDRAL_VERSION_TEXT;
@@ -114,7 +116,7 @@ void SetupRun() {
   if (argCount == 1) {
     static HostStr arg;
     PlatformArg(1, arg);
-    asked = ClassifyOneArg(arg, kGnuOptions);
+    asked = ClassifyOneArg(arg, kHostRules.gnuOptions);
   }
   if (asked == OneArg::kVersion) WriteVersion();
   WriteBanner();

@@ -134,17 +134,8 @@ struct DirMark {
   ShortStr path;
 };
 
-// Directory separators of a file argument, the longest directory part kept
-// of one, and the separator of PATH entries.
-constexpr char kDirSeparators[] = "\\:";
-constexpr uint8_t kDirPartLimit = 67;
-// The longest name part and extension part kept of a file argument: DOS
-// names are 8.3, the extension's full stop included in its 4.
-constexpr uint8_t kNamePartLimit = 8;
-constexpr uint8_t kExtPartLimit = 4;
-constexpr char kPathSeparators[] = ";";
-// DOS takes an entry as it stands, quotes included.
-constexpr bool kPathQuotes = false;
-
-// "/?" alone asks for the usage text; there are no GNU-style options on DOS.
-constexpr bool kGnuOptions = false;
+// "\" and ":" end a directory part, of at most 67 bytes; DOS names are 8.3,
+// the extension's full stop included in its 4. PATH's entries are separated
+// by ";", each taken as it stands, quotes included. "/?" alone asks for the
+// usage text; there are no GNU-style options on DOS.
+constexpr HostRules kHostRules = {"\\:", 67, 8, 4, ";", false, false};

@@ -22,17 +22,11 @@ struct DirMark {
   int fd = -1;
 };
 
-// Directory separators of a file argument, and the longest directory, name
-// and extension parts kept of one: all of it, as the host gives it. A POSIX
-// host writes "/" and ":", and the DOS forms work too.
-constexpr char kDirSeparators[] = "\\:/";
-constexpr uint32_t kDirPartLimit = sizeof(HostStr::bytes);
-constexpr uint32_t kNamePartLimit = sizeof(HostStr::bytes);
-constexpr uint32_t kExtPartLimit = sizeof(HostStr::bytes);
-// The separators of PATH entries; no entry is written in quotes.
-constexpr char kPathSeparators[] = ";:";
-constexpr bool kPathQuotes = false;
-
-// Besides "/?", the host's users ask for the usage text with -h or --help and
-// for the version with --version (the GNU convention), as the only argument.
-constexpr bool kGnuOptions = true;
+// A POSIX host writes "/" and ":", and the DOS forms work too; every part of
+// a file argument is kept, as the host gives it. PATH's entries are
+// separated by ":" (and ";", as on DOS), none in quotes. Besides "/?", the
+// host's users ask for the usage text with -h or --help and for the version
+// with --version (the GNU convention).
+constexpr HostRules kHostRules = {
+    "\\:/", sizeof(HostStr::bytes), sizeof(HostStr::bytes), sizeof(HostStr::bytes), ";:", false,
+    true};

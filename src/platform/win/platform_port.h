@@ -24,19 +24,12 @@ struct DirMark {
   wchar_t path[kDirMarkCap] = {};
 };
 
-// Directory separators of a file argument, and the longest directory, name
-// and extension parts kept of one: all of it, as Windows gives it (the 8.3
-// cut is DOS's own). Windows accepts "/" beside "\".
-constexpr char kDirSeparators[] = "\\:/";
-constexpr uint32_t kDirPartLimit = sizeof(HostStr::bytes);
-constexpr uint32_t kNamePartLimit = sizeof(HostStr::bytes);
-constexpr uint32_t kExtPartLimit = sizeof(HostStr::bytes);
-// The separator of Path entries; an entry in double quotes is taken without
-// them, as the command interpreter does (a ";" inside the quotes separates
-// nothing).
-constexpr char kPathSeparators[] = ";";
-constexpr bool kPathQuotes = true;
-
-// "/?" alone asks for the usage text, as Windows' own commands have it; a
-// batch file's "-h" stays a file name, as on DOS.
-constexpr bool kGnuOptions = false;
+// Windows accepts "/" beside "\"; every part of a file argument is kept, as
+// Windows gives it (the 8.3 cut is DOS's own). Path's entries are separated
+// by ";", and one in double quotes is taken without them, as the command
+// interpreter does (a ";" inside the quotes separates nothing). "/?" alone
+// asks for the usage text, as Windows' own commands have it; a batch file's
+// "-h" stays a file name, as on DOS.
+constexpr HostRules kHostRules = {
+    "\\:/", sizeof(HostStr::bytes), sizeof(HostStr::bytes), sizeof(HostStr::bytes), ";", true,
+    false};

@@ -6,9 +6,10 @@
 # build-coverage/coverage.txt (each file's share and its lines never run)
 # and build-coverage/coverage.html (each file's source, marked). A tool for
 # finding the paths no test takes, not a test: it fails only when it cannot
-# make the report. Needs gcovr (Debian package gcovr).
+# make the report. Installs what it needs (scripts/setup.sh with gcovr).
 set -eu
 cd "$(dirname "$0")/.."
+scripts/setup.sh gcovr
 dir=build-coverage
 rm -rf "$dir"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DQUENDRAL_COVERAGE=ON -DQUENDRAL_DOS=OFF \

@@ -66,6 +66,8 @@ pkg qemu-user
 # (scripts/source_package.sh).
 pkg debhelper
 pkg autopkgtest
+# Faults of the host calls in the end-to-end table (strace's injection).
+pkg strace
 for extra in "$@"; do pkg "$extra"; done
 export DEBIAN_FRONTEND=noninteractive
 # The 32-bit Windows build runs under Wine's 32-bit loader, a package of the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/scan.h"
+#include "scan_cases.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ double Now() {
 }
 
 // The occurrences found over the whole text, so that no scan is optimised
-// away, and the best time of kRuns.
-template <typename Scan>
-double Best(const std::vector<uint8_t>& text, Scan scan, unsigned long& found) {
+// away, and the best time of kRuns, scanning with `way`: the table itself
+// (the generic scan) or a plan.
+template <typename Way>
+double Best(const std::vector<uint8_t>& text, const Way& way, unsigned long& found) {
   double best = 1e30;
   for (int run = 0; run < kRuns; ++run) {
     found = 0;
@@ -40,7 +42,8 @@ double Best(const std::vector<uint8_t>& text, Scan scan, unsigned long& found) {
       uint16_t len = static_cast<uint16_t>(text.size() - at < kBlock ? text.size() - at : kBlock);
       uint16_t pos = 0;
       uint8_t pair = 0;
-      while (pos < len && scan(text.data() + at, len, pos, pair)) {
+      const uint8_t* block = text.data() + at;
+      while (pos < len && FindNextMatch(block, len, way, pos, pair)) {
         ++found;
         ++pos;
       }
@@ -81,12 +84,7 @@ int main(int argc, char** argv) {
       memcpy(old.bytes, olds[k], old.len);
     }
     unsigned long found = 0;
-    double generic = Best(
-        text,
-        [&](const uint8_t* p, uint16_t len, uint16_t& pos, uint8_t& pair) {
-          return FindNextMatch(p, len, table, pos, pair);
-        },
-        found);
+    double generic = Best(text, table, found);
     double mb = static_cast<double>(text.size()) / 1e6;
     printf("| %d | generic | %.0f | 1.00 |\n", pairs, mb / generic);
     for (ScanUnit u : {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2, ScanUnit::kNeon}) {
@@ -94,12 +92,7 @@ int main(int argc, char** argv) {
       static ScanPlan plan;
       PrepareScan(table, u, plan);
       unsigned long got = 0;
-      double took = Best(
-          text,
-          [&](const uint8_t* p, uint16_t len, uint16_t& pos, uint8_t& pair) {
-            return FindNextMatch(p, len, plan, pos, pair);
-          },
-          got);
+      double took = Best(text, plan, got);
       if (got != found) {
         fprintf(stderr, "scan_ways: the %s way found %lu, the generic scan %lu\n", ScanUnitName(u),
                 got, found);

@@ -9,6 +9,7 @@ mib=${QUENDRAL_SCAN_MIB:-100}
 tmp=$(mktemp -d /tmp/quendral-scan-ways-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 g++ -std=gnu++20 -O3 -fno-exceptions -fno-rtti -I"$root/src" -I"$root/src/platform/posix" \
+    -I"$root/tests/support" \
     "$root/bench/scan_ways.cpp" "$root/src/engine/scan_plan.cpp" \
     "$root/src/engine/scan_kernels.cpp" "$root/src/engine/cpu.cpp" \
     "$root/src/common/shortstr.cpp" -o "$tmp/scan_ways"

@@ -23,46 +23,30 @@
 
 local platform
 
-local function comment(block)
-  if block.t ~= "RawBlock" or block.format ~= "html" then return nil end
-  return block.text:match("^%s*<!%-%-%s*(.-)%s*%-%->%s*$")
-end
-
-local function keep_platform(blocks)
-  local out = pandoc.List()
-  local skipping = false
-  for _, b in ipairs(blocks) do
-    local c = comment(b)
-    if c then
-      local only = c:match("^only:%s*(.-)$")
-      if only then
-        if skipping then error("manual.lua: \"only\" inside \"only\"") end
-        skipping = true
-        for name in only:gmatch("%S+") do
-          if name == platform then skipping = false end
-        end
-      elseif c == "end" then
-        skipping = false
-      end
-      -- every comment goes
-    elseif not skipping then
-      out:insert(b)
-    end
+-- The text of an HTML comment, as a block or inside a paragraph; nil for
+-- anything else.
+local function comment(x)
+  if x.t == "RawBlock" and x.format == "html" then
+    return x.text:match("^%s*<!%-%-%s*(.-)%s*%-%->%s*$")
+  elseif x.t == "RawInline" and x.format == "html" then
+    return x.text:match("^<!%-%-%s*(.-)%s*%-%->$")
   end
-  return out
+  return nil
 end
 
--- The words of a paragraph, list item or cell that this platform keeps.
-local function keep_platform_inlines(inlines)
+-- The blocks, or the words of a paragraph, list item or cell, that this
+-- platform keeps: what stands between "only" and "end" only for the
+-- platforms named, every comment dropped.
+local function keep_platform(list)
   local out = pandoc.List()
   local inside = false
   local skipping = false
-  for _, x in ipairs(inlines) do
-    local c = x.t == "RawInline" and x.format == "html" and x.text:match("^<!%-%-%s*(.-)%s*%-%->$")
+  for _, x in ipairs(list) do
+    local c = comment(x)
     if c then
       local only = c:match("^only:%s*(.-)$")
       if only then
-        if inside then error("manual.lua: an inline \"only\" inside another") end
+        if inside then error("manual.lua: \"only\" inside \"only\"") end
         inside = true
         skipping = true
         for name in only:gmatch("%S+") do
@@ -76,7 +60,7 @@ local function keep_platform_inlines(inlines)
       out:insert(x)
     end
   end
-  if inside then error("manual.lua: an inline \"only\" without its \"end\"") end
+  if inside then error("manual.lua: \"only\" without its \"end\"") end
   return out
 end
 
@@ -85,7 +69,7 @@ function Pandoc(doc)
   if platform == "" then error("manual.lua: no platform (-M platform=linux, dos or win)") end
   local promote = pandoc.utils.stringify(doc.meta.promote or "") ~= ""
   local kept = keep_platform(doc.blocks)
-  kept = pandoc.walk_block(pandoc.Div(kept), {Inlines = keep_platform_inlines}).content
+  kept = pandoc.walk_block(pandoc.Div(kept), {Inlines = keep_platform}).content
   local blocks = pandoc.List()
   local introduction = false  -- between the guide's title and its first section
   for _, b in ipairs(kept) do

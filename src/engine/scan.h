@@ -135,8 +135,6 @@ struct ScanPlan {
 
 // Whether this machine can run the given way (kPlain always can).
 bool ScanUnitAvailable(ScanUnit unit);
-// The way's name: "plain", "SSE2", "AVX2", "NEON".
-const char* ScanUnitName(ScanUnit unit);
 
 // Makes the plan for the pairs in use of `table`, for the given way or, when
 // none is given, the fastest one. REQUIRES: ScanUnitAvailable(unit).

@@ -19,9 +19,9 @@
 // compiler's vectors, so one text serves SSE2, AVX2 and NEON; only the step
 // that turns a compare into one bit per lane is each instruction set's own.
 //
-// The plain way, on every host, passes over the positions whose byte begins
-// no text in use with the plan's table of first bytes, and tries at the
-// others only the pairs whose text begins with that byte.
+// The plain way, on every host, passes over the positions at which no text
+// in use can begin with the plan's tables of first bytes and of two bytes,
+// and tries at the others only the pairs whose text begins with that byte.
 #include "engine/scan.h"
 
 #if defined(__aarch64__)

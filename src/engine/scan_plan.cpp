@@ -18,12 +18,12 @@ void PrepareStarts(const ReplaceTable& table, ScanPlan& plan) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len == 0) continue;
     uint8_t b = old.bytes[0];
-    // A text of one byte may be followed by any.
-    for (uint16_t b1 = 0; b1 < 256; ++b1) {
-      if (old.len == 1 || b1 == old.bytes[1]) {
-        uint16_t v = static_cast<uint16_t>(b | b1 << 8);
-        plan.twoBytes[v >> 3] = static_cast<uint8_t>(plan.twoBytes[v >> 3] | (1u << (v & 7)));
-      }
+    // Its first two bytes; a text of one byte may be followed by any.
+    uint16_t from = old.len == 1 ? 0 : old.bytes[1];
+    uint16_t to = old.len == 1 ? 255 : old.bytes[1];
+    for (uint16_t b1 = from; b1 <= to; ++b1) {
+      uint16_t v = static_cast<uint16_t>(b | b1 << 8);
+      plan.twoBytes[v >> 3] = static_cast<uint8_t>(plan.twoBytes[v >> 3] | (1u << (v & 7)));
     }
     if (plan.starts[b] == 0) {
       plan.starts[b] = 1;
@@ -169,20 +169,6 @@ ScanUnit BestScanUnit() {
 }
 
 }  // namespace
-
-const char* ScanUnitName(ScanUnit unit) {
-  switch (unit) {
-    case ScanUnit::kPlain:
-      return "plain";
-    case ScanUnit::kSse2:
-      return "SSE2";
-    case ScanUnit::kAvx2:
-      return "AVX2";
-    case ScanUnit::kNeon:
-      return "NEON";
-  }
-  return "?";
-}
 
 bool ScanUnitAvailable(ScanUnit unit) {
   switch (unit) {

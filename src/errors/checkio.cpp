@@ -26,7 +26,7 @@ constexpr IoMessageRow kIoMessages[] = {
     {kIoBadDrive, "Invalid drive number"},
     {kIoRemoveCurrentDir, "Cannot remove current directory"},
     {kIoRenameAcrossDrives, "Cannot rename across drives"},
-    {kIoDiskRead, "Disk read error"},
+    {kIoShortRead, "Disk read error"},
     {kIoShortWrite, "Disk write error"},
     {kIoNotAssigned, "File not assigned"},
     {kIoFileNotOpen, "File not open "},

@@ -6,6 +6,22 @@
 #include <stdint.h>
 
 #include "common/replace_table.h"
+#include "engine/scan.h"
+
+// A way of scanning by name, for the checks' messages.
+inline const char* ScanUnitName(ScanUnit unit) {
+  switch (unit) {
+    case ScanUnit::kPlain:
+      return "plain";
+    case ScanUnit::kSse2:
+      return "SSE2";
+    case ScanUnit::kAvx2:
+      return "AVX2";
+    case ScanUnit::kNeon:
+      return "NEON";
+  }
+  return "?";
+}
 
 struct ScanPairText {
   const char* old;

@@ -20,6 +20,7 @@
 #include "files/files.h"
 #include "io/runend.h"
 #include "io/stdout.h"
+#include "scan_cases.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
 
@@ -108,8 +109,6 @@ std::vector<ScanUnit> Units() {
   return units;
 }
 
-const char* UnitName(ScanUnit u) { return ScanUnitName(u); }
-
 // The way the program takes on this host: a vector way wherever the host
 // has one (NEON on 64-bit ARM; AVX2, else SSE2, on x86 where the processor
 // has them), else the plain way with its table of first bytes.
@@ -132,8 +131,9 @@ TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
                ScanUnitAvailable(ScanUnit::kNeon))
       << "no vector way is built for this host";
 #endif
-  EXPECT_EQ(plan.unit, want) << "took " << UnitName(plan.unit) << ", expected " << UnitName(want);
-  printf("this host scans with the %s way\n", UnitName(plan.unit));
+  EXPECT_EQ(plan.unit, want) << "took " << ScanUnitName(plan.unit) << ", expected "
+                             << ScanUnitName(want);
+  printf("this host scans with the %s way\n", ScanUnitName(plan.unit));
 }
 
 // The occurrences of every way over plain memory, which must all be `want`.
@@ -143,7 +143,7 @@ TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
     ScanPlan plan;
     PrepareScan(t, u, plan);
     if (ScanWith(p, len, plan) != want) {
-      return ::testing::AssertionFailure() << UnitName(u) << " scan differs, length " << len;
+      return ::testing::AssertionFailure() << ScanUnitName(u) << " scan differs, length " << len;
     }
   }
   return ::testing::AssertionSuccess();
@@ -279,12 +279,12 @@ TEST(FindNextMatch, StartsAtTheGivenPosition) {
       uint8_t pair = 0xEE;
       bool hit = FindNextMatch(p, len, plan, pos, pair);
       if (start == 0) {
-        EXPECT_TRUE(hit && pos == 0) << UnitName(u);
+        EXPECT_TRUE(hit && pos == 0) << ScanUnitName(u);
       } else if (start <= len - 2) {
-        EXPECT_TRUE(hit && pos == len - 2) << UnitName(u) << " from " << start;
+        EXPECT_TRUE(hit && pos == len - 2) << ScanUnitName(u) << " from " << start;
       } else {
-        EXPECT_FALSE(hit) << UnitName(u) << " from " << start;
-        EXPECT_EQ(pos, len) << UnitName(u) << " from " << start;
+        EXPECT_FALSE(hit) << ScanUnitName(u) << " from " << start;
+        EXPECT_EQ(pos, len) << ScanUnitName(u) << " from " << start;
       }
     }
   }
@@ -438,12 +438,12 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
           uint8_t pair = 0xEE;
           bool hit = FindNextMatch(p, len, plan, pos, pair);
           ASSERT_EQ(hit, wantPair >= 0)
-              << c.name << ", " << UnitName(u) << ", length " << len << " from " << start;
-          ASSERT_EQ(pos, wantPos) << c.name << ", " << UnitName(u) << ", length " << len << " from "
-                                  << start;
+              << c.name << ", " << ScanUnitName(u) << ", length " << len << " from " << start;
+          ASSERT_EQ(pos, wantPos) << c.name << ", " << ScanUnitName(u) << ", length " << len
+                                  << " from " << start;
           if (hit) {
             ASSERT_EQ(pair, wantPair)
-                << c.name << ", " << UnitName(u) << ", length " << len << " from " << start;
+                << c.name << ", " << ScanUnitName(u) << ", length " << len << " from " << start;
           }
         }
       }

@@ -16,10 +16,6 @@ namespace {
 
 constexpr ScanUnit kUnits[] = {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2};
 
-const char* Name(ScanUnit u) {
-  return u == ScanUnit::kPlain ? "plain" : u == ScanUnit::kSse2 ? "sse2" : "avx2";
-}
-
 }  // namespace
 
 int main() {
@@ -39,7 +35,7 @@ int main() {
   for (ScanUnit u : kUnits) {
     if (ScanUnitAvailable(u)) {
       strcat(ways, " ");
-      strcat(ways, Name(u));
+      strcat(ways, ScanUnitName(u));
     }
   }
   for (const ScanCase& c : kScanCases) {
@@ -63,8 +59,8 @@ int main() {
           uint8_t pair = 0xEE;
           bool got = FindNextMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
           if (got != want || pos != wantPos || (want && pair != wantPair)) {
-            printf("scan_check: %s scan differs: %s, length %u from %u\n", Name(u), c.name, len,
-                   start);
+            printf("scan_check: %s scan differs: %s, length %u from %u\n", ScanUnitName(u), c.name,
+                   len, start);
             return 1;
           }
         }

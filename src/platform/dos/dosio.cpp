@@ -23,17 +23,6 @@ namespace {
 
 uint16_t Near(const void* p) { return NearOffset(p); }
 
-uint16_t FarPeek16(uint16_t seg, uint16_t off) {
-  uint16_t value;
-  asm volatile(
-      "movw %w[seg], %%fs\n\t"
-      "movw %%fs:(%[off]), %[value]"
-      : [value] "=r"(value)
-      : [seg] "r"(seg), [off] "r"(static_cast<uint32_t>(off))
-      : "memory");
-  return value;
-}
-
 bool HandlersInstalled;
 FarPtr SavedCriticalVector;
 FarPtr SavedBreakVector;
@@ -261,7 +250,9 @@ uint8_t DosCommandTail(uint8_t* out127) {
   return length;
 }
 
-uint16_t DosEnvironmentSegment() { return FarPeek16(DosPspSegment, 0x2C); }
+uint16_t DosEnvironmentSegment() {
+  return static_cast<uint16_t>(FarPeek8(DosPspSegment, 0x2C) | FarPeek8(DosPspSegment, 0x2D) << 8);
+}
 
 // ---- PC BIOS video ---------------------------------------------------------------------------
 

@@ -120,7 +120,8 @@ void CheckEngine(const std::string& block, const ReplaceTable& table,
   StrSetZ(SrcName, "IN.TXT");
   StrSetZ(DestName, "OUT.TXT");
   NoteIo(PlatformOpenRead(SrcName, false, SourceFile));
-  NoteIo(PlatformCreate(DestName, DestFile));
+  bool created = false;
+  NoteIo(PlatformCreate(DestName, kNoFile, DestFile, created));
   if (TakeIoResult() != 0) ref::Fail("machine files");
   FileSize = static_cast<int32_t>(block.size());
   if (!PlatformAllocBlock(SourceBuffer) || !PlatformAllocBlock(OutputBuffer))

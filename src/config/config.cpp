@@ -87,6 +87,8 @@ void LoadConfigFile() {
     found = EnterEntry(PathEntry) && OpenConfigHere();
   }
   if (!found) ConfigMissing();
+  // Found along PATH or in the start directory, it may be another user's.
+  PlatformWarnIfNotOwn(SourceFile, SrcName);
 
   // A size that does not fit FileSize is a file larger than the window too.
   uint32_t size = static_cast<uint32_t>(FileSize);

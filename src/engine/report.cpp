@@ -29,8 +29,10 @@ void PrepareReport() {
   uint32_t n = Put(line, 0, "    > String InIOldStr");
   line[n++] = '0';
   n = Put(line, n, " found in file: \"");
-  HostLen nameLen = SrcName.len < kFileNameCap ? SrcName.len : kFileNameCap;
-  __builtin_memcpy(line + n, SrcName.bytes, nameLen);
+  static HostStr shown;
+  PlatformNameForStdOut(SrcName, shown);
+  HostLen nameLen = shown.len < kFileNameCap ? shown.len : kFileNameCap;
+  __builtin_memcpy(line + n, shown.bytes, nameLen);
   n += nameLen;
   FixedLen = Put(line, n, "\" at position: 0x");
 }

@@ -27,7 +27,9 @@ void OpenForRead(const HostStr& name, bool fileOnly) {
   SourceIsStream = SourceFile != kNoFile && PlatformIsStream(SourceFile);
 }
 
-void OpenForWrite(const HostStr& name) {
+bool OpenForWrite(const HostStr& name) {
   StrAssign(DestName, name, kFileNameCap);
-  NoteIo(PlatformCreate(DestName, DestFile));
+  bool created = false;
+  NoteIo(PlatformCreate(DestName, SourceFile, DestFile, created));
+  return created;
 }

@@ -50,6 +50,9 @@ extern uint32_t OpenedSize;
 // file opens (the configuration file: nothing may make the search wait).
 // A reported step: a failed open leaves 103 pending.
 void OpenForRead(const HostStr& name, bool fileOnly = false);
-// Creates `name` in the current directory; sets DestName and DestFile.
-// A reported step: a failed create leaves the platform's code pending.
-void OpenForWrite(const HostStr& name);
+// Opens `name` in the current directory for writing, creating it where it
+// does not exist, its bytes untouched until the run cuts it (see
+// PlatformCreate); sets DestName and DestFile. True when this open created
+// the file. A reported step: a failed create leaves the platform's code
+// pending.
+bool OpenForWrite(const HostStr& name);

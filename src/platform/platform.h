@@ -177,10 +177,23 @@ uint16_t PlatformChangeDir(const HostStr& path);
 // device or a directory gives 5. A name the host refuses as too long gives
 // 3. After a failure `h` is kNoFile.
 uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h);
-// Creates a file with normal attributes; an existing file is cut to length 0.
-// The empty name is standard output. A name the host refuses as too long
-// gives 3. After a failure `h` is kNoFile.
-uint16_t PlatformCreate(const HostStr& name, FileHandle& h);
+// Opens `name` for writing, creating it where it does not exist, with its
+// bytes untouched: the run first makes sure that it is neither the source
+// nor standard output (PlatformSameOpenFile), then cuts it to length 0
+// (PlatformCutToEmpty). A file this call creates takes the permission bits
+// of `like` where that is a regular file (never more open than the file it
+// copies, the host's mask still applied), and the host's default for a new
+// file otherwise; an existing one keeps its own. `created` tells whether
+// this call made the file, which then is no file the run had open. A name
+// that is a symbolic link to nothing gives 5: no name the user did not give
+// is created. The empty name is standard output. A name the host refuses as
+// too long gives 3. After a failure `h` is kNoFile. DOS: the create cuts the
+// file at once (3Ch); DOS has no links, so the check by name before it
+// (PlatformSameFile) is its identity check.
+uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, bool& created);
+// Cuts the destination opened by PlatformCreate to length 0; a device, a
+// pipe and the standard handles are written as they stand. On kNoFile: 103.
+uint16_t PlatformCutToEmpty(FileHandle h);
 // The bytes from the current position to the end, 0xFFFFFFFF for anything
 // larger; the position does not change. 0 for a stream, and for a file
 // whose size the host does not know (a file of /proc says 0): such a file is
@@ -203,13 +216,28 @@ uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put);
 // Closes a file; the standard handles stay open. On kNoFile: 103.
 uint16_t PlatformClose(FileHandle h);
+// Whether two names or handles reach one file: kUnknown where the host
+// cannot tell, which the run takes as the same file (it refuses).
+enum class FileIdentity : uint8_t { kOther, kSame, kUnknown };
 // Whether `otherPath`, taken from the current directory, reaches the very
 // file that is open as `open` (opened as `openName` from the current
 // directory), whatever the spelling: letter case, another form of the
-// directory, links. False when `otherPath` names no existing file. The empty
-// `otherPath` is standard input. An empty `openName` with kStdOut asks
-// whether standard output is that file.
-bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath);
+// directory, links. kOther when `otherPath` names no file that could be
+// opened. The empty `otherPath` is standard input. An empty `openName` with
+// kStdOut asks whether standard output is that file; standard output that
+// is no file (a terminal, a device, a pipe) is kOther.
+FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath);
+// Whether two open handles of the run are one file. A standard handle that
+// is no file (a terminal, a device, a pipe) is kOther: nothing written to
+// it overwrites another file of the run.
+FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b);
+
+// Where the open file `h` (the configuration file, opened from the current
+// directory as `name`) may not be the user's own: owned by a user other
+// than the caller and the superuser, or writable by every user. The port
+// then writes at once one line on standard error that names the file by
+// its full path and says why. A host without owners does nothing.
+void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name);
 
 // --- Memory ------------------------------------------------------------------
 
@@ -239,6 +267,12 @@ constexpr FileHandle kStdOut = 1;
 bool PlatformStdOutIsDevice();
 // One character straight to the console, unbuffered (the run-time error line).
 void PlatformConsoleChar(uint8_t c);
+
+// `name` as a line of standard output shows it: where standard output is
+// a terminal, its bytes that would act on the terminal are escaped as on
+// the error line; elsewhere (a file, a pipe) it is `name`, byte for byte,
+// so that a script reads the name as the host holds it.
+void PlatformNameForStdOut(const HostStr& name, HostStr& shown);
 
 // --- The error line -------------------------------------------------------
 

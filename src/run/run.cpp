@@ -92,6 +92,14 @@ void RecordReached(const HostStr& dir, DirMark& reached, RunLocation where) {
   IoAbortStep(PlatformMarkDir(reached), where);
 }
 
+[[noreturn]] void RefuseSelfCopy() { Refuse(kSelfCopyText, nullptr, kStatusSelfCopy); }
+
+// Where the host cannot tell whether two files are one, they are taken as
+// one: the copy is refused rather than made over what may be its source.
+void RefuseUnlessOther(FileIdentity identity) {
+  if (identity != FileIdentity::kOther) RefuseSelfCopy();
+}
+
 // Standard output redirected onto the source itself would overwrite it from
 // its first byte on. Asked before any byte reaches standard output; the
 // banner still in the buffer is dropped, and the reason goes to the screen.
@@ -103,10 +111,27 @@ void RefuseOutputOntoSource() {
   if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
   static HostStr noName;
   StrClear(noName);
-  if (PlatformSameFile(kStdOut, noName, srcPath)) {
+  if (PlatformSameFile(kStdOut, noName, srcPath) != FileIdentity::kOther) {
     OutDiscard();
-    Refuse(kSelfCopyText, nullptr, kStatusSelfCopy);
+    RefuseSelfCopy();
   }
+}
+
+// The destination is open, its bytes untouched. It must be neither the open
+// source nor standard output (whose report lines would be mixed into the
+// copy); only then is it cut to length 0. A file the open created is new,
+// and neither of them.
+void CutDestination(bool created) {
+  if (DestFile == kNoFile) return;  // a create without a message: the first write ends the run
+  if (!created) {
+    RefuseUnlessOther(PlatformSameOpenFile(SourceFile, DestFile));
+    if (DestFile != kStdOut && PlatformSameOpenFile(kStdOut, DestFile) != FileIdentity::kOther) {
+      OutDiscard();
+      RefuseSelfCopy();
+    }
+  }
+  NoteIo(PlatformCutToEmpty(DestFile));
+  CheckIo();
 }
 
 // Banner, command line, configuration, source and destination, buffers.
@@ -150,33 +175,37 @@ void SetupRun() {
     NamedNothing(SrcName, kIoFileNotOpen);
   }
   CheckIo();
+  // Asked again of the open source: its name may have reached another file.
+  if (SourceFile != kNoFile && PlatformSameOpenFile(kStdOut, SourceFile) != FileIdentity::kOther) {
+    OutDiscard();
+    RefuseSelfCopy();
+  }
   if (OpenedSize > static_cast<uint32_t>(kLargestSource))
     Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
 
   static HostStr destFile;
   bool destNamed = SplitArg(2, DestDir, destFile);
-  if (StrEqual(SrcDir, DestDir) && StrEqual(SrcName, destFile)) {
-    Refuse(kSelfCopyText, nullptr, kStatusSelfCopy);
-  }
+  if (StrEqual(SrcDir, DestDir) && StrEqual(SrcName, destFile)) RefuseSelfCopy();
   // The same file under another spelling: letter case, another form of the
-  // directory, a link. Creating it would cut the open source to nothing.
+  // directory, a link; refused before anything is created. The open
+  // destination is asked again below, before it is cut.
   if (destFile.len != 0) {
     static HostStr destPath;
     StrAssign(destPath, DestDir);
     StrAppend(destPath, destFile);
-    if (PlatformSameFile(SourceFile, SrcName, destPath)) {
-      Refuse(kSelfCopyText, nullptr, kStatusSelfCopy);
-    }
+    RefuseUnlessOther(PlatformSameFile(SourceFile, SrcName, destPath));
   }
 
   IoAbortStep(PlatformChangeDir(DestDir), kLocToDestDir);
   RecordReached(DestDir, DestDirReached, kLocToDestDir);
+  bool created = false;
   if (destNamed) {
-    OpenForWrite(destFile);
+    created = OpenForWrite(destFile);
   } else {
     NamedNothing(DestName, kIoPathNotFound);
   }
   CheckIo();
+  CutDestination(created);
 
   if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
   if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);

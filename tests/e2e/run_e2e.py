@@ -78,13 +78,11 @@ def make_tree(case, root):
             with open(os.path.join(decoy, name), "wb") as f:
                 f.write(cases_lib.to_bytes(text))
     if harness.get("as_user"):
-        # The unprivileged user may go everywhere in the tree.
+        # The tree is the unprivileged user's own, as a user's files are.
         for dirpath, dirnames, filenames in os.walk(root):
-            os.chmod(dirpath, 0o777)
+            os.chown(dirpath, NOBODY, NOBODY)
             for n in filenames:
-                full = os.path.join(dirpath, n)
-                if not os.path.islink(full):
-                    os.chmod(full, 0o666)
+                os.lchown(os.path.join(dirpath, n), NOBODY, NOBODY)
     for p in harness.get("readonly", []):
         os.chmod(os.path.join(root, p), 0o444)
     return before

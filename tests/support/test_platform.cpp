@@ -152,7 +152,8 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   return 0;
 }
 
-uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
+uint16_t PlatformCreate(const HostStr& name, FileHandle, FileHandle& h, bool& created) {
+  created = Machine.files.count(Text(name)) == 0;
   h = NextHandle++;
   Machine.files[Text(name)] = "";
   Open[h] = OpenFile{Text(name), 0, true};
@@ -210,7 +211,17 @@ uint16_t PlatformClose(FileHandle h) {
   return 0;
 }
 
-bool PlatformSameFile(FileHandle, const HostStr&, const HostStr&) { return false; }
+uint16_t PlatformCutToEmpty(FileHandle h) { return Open.count(h) != 0 ? 0 : 103; }
+
+FileIdentity PlatformSameFile(FileHandle, const HostStr&, const HostStr&) {
+  return FileIdentity::kOther;
+}
+
+FileIdentity PlatformSameOpenFile(FileHandle, FileHandle) { return FileIdentity::kOther; }
+
+void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
+
+void PlatformNameForStdOut(const HostStr& name, HostStr& shown) { StrAssign(shown, name); }
 
 bool PlatformAllocBlock(BlockBuf& b) {
   if (Machine.blocksLeft == 0) return false;

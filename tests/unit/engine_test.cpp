@@ -559,7 +559,8 @@ struct EngineRun {
 EngineRun RunEngine(const std::string& source, const ReplaceTable& table, int64_t fileSize = -1) {
   Machine.files["IN.TXT"] = source;
   NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
-  NoteIo(PlatformCreate(Host("OUT.TXT"), DestFile));
+  bool created = false;
+  NoteIo(PlatformCreate(Host("OUT.TXT"), kNoFile, DestFile, created));
   EXPECT_EQ(TakeIoResult(), 0);
   FileSize = static_cast<int32_t>(fileSize < 0 ? static_cast<int64_t>(source.size()) : fileSize);
   EXPECT_TRUE(PlatformAllocBlock(SourceBuffer));
@@ -854,7 +855,8 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
     StrSetZ(SrcName, "IN.TXT");
     Machine.files["IN.TXT"] = c.src;
     NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
-    NoteIo(PlatformCreate(Host("OUT.TXT"), DestFile));
+    bool created = false;
+    NoteIo(PlatformCreate(Host("OUT.TXT"), kNoFile, DestFile, created));
     FileSize =
         static_cast<int32_t>(c.fileSize < 0 ? static_cast<int64_t>(c.src.size()) : c.fileSize);
     ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));

@@ -181,8 +181,10 @@ uint16_t PlatformOpenRead(const HostStr& name, bool /*fileOnly*/, FileHandle& h)
   return 0;
 }
 
-uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
+// 3Ch cuts an existing file at once; DOS keeps no permission bits to pass on.
+uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h, bool& created) {
   h = kNoFile;
+  created = false;
   if (name.len == 0) {
     h = kStdOut;
     return 0;
@@ -195,6 +197,8 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
   h = static_cast<FileHandle>(handle);
   return 0;
 }
+
+uint16_t PlatformCutToEmpty(FileHandle h) { return IsOpen(h) ? 0 : kIoFileNotOpen; }
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;
@@ -251,22 +255,31 @@ uint16_t PlatformClose(FileHandle h) {
 }
 
 // DOS has no links: two names reach the same file exactly when their
-// canonical full names (drive, the path from the root, upper case) agree.
-bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
-  if (!IsOpen(open) || openName.len == 0 || otherPath.len == 0) return false;
+// canonical full names (drive, the path from the root, upper case) agree. A
+// name that DOS cannot make canonical opens and creates nothing either.
+FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
+  if (!IsOpen(open) || openName.len == 0 || otherPath.len == 0) return FileIdentity::kOther;
   char z[256];
   char openFull[128];
   char otherFull[128];
   ToAsciz(openName, openName.len, z);
-  if (DosTrueName(z, openFull) != 0) return false;
+  if (DosTrueName(z, openFull) != 0) return FileIdentity::kOther;
   ToAsciz(otherPath, otherPath.len, z);
-  if (DosTrueName(z, otherFull) != 0) return false;
+  if (DosTrueName(z, otherFull) != 0) return FileIdentity::kOther;
   for (uint8_t i = 0; i < sizeof openFull; ++i) {
-    if (openFull[i] != otherFull[i]) return false;
-    if (openFull[i] == '\0') return true;
+    if (openFull[i] != otherFull[i]) return FileIdentity::kOther;
+    if (openFull[i] == '\0') return FileIdentity::kSame;
   }
-  return true;
+  return FileIdentity::kSame;
 }
+
+// Two handles of DOS reach one file only where their canonical names do,
+// which PlatformSameFile compared before the create: the run's handles are
+// its files.
+FileIdentity PlatformSameOpenFile(FileHandle, FileHandle) { return FileIdentity::kOther; }
+
+// DOS keeps no owners.
+void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 
 // --- Memory ------------------------------------------------------------------
 
@@ -283,6 +296,9 @@ void PlatformFreeBlock(BlockBuf b) {
 }
 
 // --- Standard output and console --------------------------------------------
+
+// A DOS name holds no control byte.
+void PlatformNameForStdOut(const HostStr& name, HostStr& shown) { StrAssign(shown, name); }
 
 bool PlatformStdOutIsDevice() { return StdOutDevice; }
 

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -14,6 +15,7 @@
 
 #include "host_errors.h"
 #include "screen.h"
+#include "show_text.h"
 
 extern char** environ;
 
@@ -28,6 +30,7 @@ char** Args = nullptr;
 char HostBuf[kHostStrCap + 1];
 
 bool StdOutDevice = false;
+bool StdOutTerminal = false;
 
 volatile sig_atomic_t BreakSeen = 0;
 
@@ -71,24 +74,40 @@ char* HostFullPath(const HostStr& path) {
 
 bool IsOpen(FileHandle h) { return h >= 0; }
 
-// stat of a path in two steps, its directory and then its name, as the run
-// reaches a file (a change of directory, then the name): a path longer than
-// the host takes in one call is found wherever its parts are taken.
-bool StatInSteps(char* path, struct stat& st) {
+// The file that `path` names, in two steps, its directory and then its
+// name, as the run reaches a file (a change of directory, then the name): a
+// path longer than the host takes in one call is found wherever its parts
+// are taken. Opened without reading (O_PATH), so that nothing waits, then
+// asked: kOther where it cannot be opened (then no open of the run reaches
+// it either), kUnknown where it opens and the host cannot say what it is.
+FileIdentity StatInSteps(char* path, struct stat& st) {
   char* slash = strrchr(path, '/');
-  if (slash == nullptr) return stat(path, &st) == 0;
-  int dir;
-  if (slash == path) {
-    dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  } else {
-    *slash = '\0';
-    dir = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    *slash = '/';
+  int dir = AT_FDCWD;
+  const char* name = path;
+  if (slash != nullptr) {
+    if (slash == path) {
+      dir = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } else {
+      *slash = '\0';
+      dir = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+      *slash = '/';
+    }
+    if (dir < 0) return FileIdentity::kOther;
+    name = slash[1] != '\0' ? slash + 1 : ".";
   }
-  if (dir < 0) return false;
-  bool found = fstatat(dir, slash[1] != '\0' ? slash + 1 : ".", &st, 0) == 0;
-  close(dir);
-  return found;
+  int fd = openat(dir, name, O_PATH | O_CLOEXEC);
+  if (dir != AT_FDCWD) close(dir);
+  if (fd < 0) return FileIdentity::kOther;
+  bool known = fstat(fd, &st) == 0;
+  close(fd);
+  return known ? FileIdentity::kSame : FileIdentity::kUnknown;
+}
+
+// Two files the host described: one file where device and inode agree. A
+// terminal, a device or a pipe shares nothing that writing would overwrite.
+FileIdentity Compare(const struct stat& a, const struct stat& b) {
+  if (!S_ISREG(a.st_mode) && !S_ISBLK(a.st_mode)) return FileIdentity::kOther;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? FileIdentity::kSame : FileIdentity::kOther;
 }
 
 // A standard descriptor that the caller closed is sent to /dev/null, so
@@ -139,6 +158,7 @@ void PlatformStart() {
 
   struct stat st;
   StdOutDevice = fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
+  StdOutTerminal = StdOutDevice && isatty(STDOUT_FILENO);
 }
 
 #if defined(QUENDRAL_COVERAGE)
@@ -247,21 +267,65 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   return 0;
 }
 
-uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
+namespace {
+
+int OpenTaking(const char* host, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = open(host, flags | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EINTR) CheckBreak();
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, bool& created) {
   CheckBreak();
   h = kNoFile;
+  created = false;
   if (name.len == 0) {
     h = STDOUT_FILENO;
     return 0;
   }
   const char* host = HostPath(name.bytes, name.len);
-  int fd;
-  do {
-    fd = open(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EINTR) CheckBreak();
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenTaking(host, O_WRONLY, 0);
+  if (fd < 0 && errno == ENOENT) {
+    // A new file is no more open than the file it copies; where the
+    // source's bits cannot be read, it is the user's alone.
+    mode_t mode = 0666;
+    struct stat st;
+    if (IsOpen(like)) {
+      if (fstat(like, &st) != 0) {
+        mode = 0600;
+      } else if (S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 0666;
+      }
+    }
+    // O_EXCL: a file this open makes is new, and a symbolic link is never
+    // followed to create the name it points to.
+    fd = OpenTaking(host, O_WRONLY | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      created = true;
+    } else if (errno == EEXIST) {
+      // Made by another meanwhile, or a symbolic link to nothing: the name
+      // exists, and only an existing file behind it is written.
+      fd = OpenTaking(host, O_WRONLY, 0);
+      if (fd < 0 && errno == ENOENT) return kIoAccessDenied;
+    }
+  }
   if (fd < 0) return HostErrorCode(errno, HostOp::kCreate);
   h = static_cast<FileHandle>(fd);
+  return 0;
+}
+
+uint16_t PlatformCutToEmpty(FileHandle h) {
+  CheckBreak();
+  if (!IsOpen(h)) return kIoFileNotOpen;
+  if (h <= STDERR_FILENO) return 0;
+  struct stat st;
+  if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::kCreate);
+  if (S_ISREG(st.st_mode) && ftruncate(h, 0) != 0) return HostErrorCode(errno, HostOp::kCreate);
   return 0;
 }
 
@@ -360,21 +424,59 @@ uint16_t PlatformClose(FileHandle h) {
   return 0;
 }
 
-bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
-  if (!IsOpen(open)) return false;
+FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
+  if (!IsOpen(open)) return FileIdentity::kOther;
   struct stat a;
   struct stat b;
-  if (fstat(open, &a) != 0) return false;
-  // Standard output and the source may share a terminal or a device; only
-  // a file would be overwritten.
-  if (open == kStdOut && openName.len == 0 && !S_ISREG(a.st_mode)) return false;
+  if (fstat(open, &a) != 0) return FileIdentity::kUnknown;
+  if (open == kStdOut && openName.len == 0 && !S_ISREG(a.st_mode)) return FileIdentity::kOther;
   if (otherPath.len == 0) {
-    if (fstat(STDIN_FILENO, &b) != 0) return false;
+    if (fstat(STDIN_FILENO, &b) != 0) return FileIdentity::kUnknown;
   } else {
     char* host = HostFullPath(otherPath);
-    if (host == nullptr || !StatInSteps(host, b)) return false;
+    if (host == nullptr) return FileIdentity::kOther;  // another drive: no file of this host
+    FileIdentity found = StatInSteps(host, b);
+    if (found != FileIdentity::kSame) return found;
   }
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return Compare(a, b);
+}
+
+FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
+  if (!IsOpen(a) || !IsOpen(b)) return FileIdentity::kOther;
+  struct stat sa;
+  struct stat sb;
+  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return FileIdentity::kUnknown;
+  return Compare(sa, sb);
+}
+
+void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
+  struct stat st;
+  const char* why = nullptr;
+  if (fstat(h, &st) != 0) {
+    why = "its owner cannot be read";
+  } else if (st.st_uid != geteuid() && st.st_uid != 0) {
+    why = "it belongs to another user";
+  } else if ((st.st_mode & S_IWOTH) != 0) {
+    why = "every user may write it";
+  }
+  if (why == nullptr) return;
+  // The full name: the current directory is the file's.
+  static char dir[kHostStrCap + 1];
+  static HostStr full;
+  if (getcwd(dir, sizeof dir) != nullptr) {
+    StrSetZ(full, dir);
+    if (full.len == 0 || full.bytes[full.len - 1] != '/') StrAppendZ(full, "/");
+  } else {
+    StrClear(full);
+  }
+  StrAppend(full, name);
+  static HostStr line;
+  StrSetZ(line, "Warning: ");
+  StrAppend(line, full);
+  StrAppendZ(line, " is used, but ");
+  StrAppendZ(line, why);
+  StrAppendZ(line, ": its pairs may not be yours");
+  ScreenLineNow(line);
 }
 
 // --- Memory ------------------------------------------------------------------
@@ -396,4 +498,24 @@ bool PlatformStdOutIsDevice() { return StdOutDevice; }
 void PlatformConsoleChar(uint8_t c) {
   ssize_t ignored = write(STDOUT_FILENO, &c, 1);
   (void)ignored;
+}
+
+void PlatformNameForStdOut(const HostStr& name, HostStr& shown) {
+  if (!StdOutTerminal) {
+    StrAssign(shown, name);
+    return;
+  }
+  StrClear(shown);
+  for (HostLen i = 0; i < name.len;) {
+    size_t k = ShownCharLength(name.bytes + i, name.len - i);
+    if (k == 0) {
+      char escape[4];
+      ByteEscape(name.bytes[i], escape);
+      for (char c : escape) StrAppendByte(shown, static_cast<uint8_t>(c));
+      ++i;
+    } else {
+      for (size_t j = 0; j < k; ++j) StrAppendByte(shown, name.bytes[i + j]);
+      i = static_cast<HostLen>(i + k);
+    }
+  }
 }

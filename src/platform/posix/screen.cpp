@@ -28,24 +28,27 @@ void PlatformShowErrorLine(const HostStr& line) {
   Shown = true;
 }
 
-void ScreenEnd() {
-  if (!Shown) return;
+void ScreenLineNow(const HostStr& line) {
   // One write for the whole line, so that it reaches a log in one piece:
   // every byte takes at most four.
-  static char out[4 * sizeof Line.bytes + 1];
+  static char out[4 * sizeof line.bytes + 1];
   size_t used = 0;
-  for (size_t i = 0; i < Line.len;) {
-    size_t k = ShownCharLength(Line.bytes + i, Line.len - i);
+  for (size_t i = 0; i < line.len;) {
+    size_t k = ShownCharLength(line.bytes + i, line.len - i);
     if (k == 0) {
-      ByteEscape(Line.bytes[i], out + used);
+      ByteEscape(line.bytes[i], out + used);
       used += 4;
       ++i;
     } else {
-      memcpy(out + used, Line.bytes + i, k);
+      memcpy(out + used, line.bytes + i, k);
       used += k;
       i += k;
     }
   }
   out[used++] = '\n';
   Put(out, used);
+}
+
+void ScreenEnd() {
+  if (Shown) ScreenLineNow(Line);
 }

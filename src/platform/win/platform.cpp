@@ -68,7 +68,10 @@ bool DriveOfNameExists(const HostStr& name) {
   return name.len < 2 || name.bytes[1] != ':' || DriveExists(name.bytes[0]);
 }
 
-uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp op, FileHandle& h) {
+// Opens `name` into a free slot. With `existed`, whether the file was there
+// before (OPEN_ALWAYS).
+uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp op, FileHandle& h,
+                  bool* existed = nullptr) {
   int slot = kFirstFileSlot;
   while (slot < kSlots && Slot[slot] != nullptr) ++slot;
   if (slot == kSlots) return kIoTooManyFiles;
@@ -78,6 +81,7 @@ uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp o
   EnterHost();
   HANDLE f = CreateFileW(host, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existed != nullptr) *existed = GetLastError() == ERROR_ALREADY_EXISTS;
   LeaveHost();
   if (f == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
@@ -89,9 +93,21 @@ uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp o
   return 0;
 }
 
-bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+bool IsDiskFile(HANDLE f) { return GetFileType(f) == FILE_TYPE_DISK; }
+
+// Two open files: one where the volume serial number and the file index
+// agree. The console, a device or a pipe overwrites no file.
+FileIdentity Compare(HANDLE a, HANDLE b) {
+  if (!IsDiskFile(a) || !IsDiskFile(b)) return FileIdentity::kOther;
+  BY_HANDLE_FILE_INFORMATION ia;
+  BY_HANDLE_FILE_INFORMATION ib;
+  if (!GetFileInformationByHandle(a, &ia) || !GetFileInformationByHandle(b, &ib)) {
+    return FileIdentity::kUnknown;
+  }
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+                 ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow
+             ? FileIdentity::kSame
+             : FileIdentity::kOther;
 }
 
 }  // namespace
@@ -221,14 +237,41 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   return code;
 }
 
-uint16_t PlatformCreate(const HostStr& name, FileHandle& h) {
+// A new file takes its folder's permissions, as every file Windows creates.
+uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h, bool& created) {
   CheckBreak();
   h = kNoFile;
+  created = false;
   if (name.len == 0) {
     h = kStdOut;
     return 0;
   }
-  return OpenSlot(name, GENERIC_WRITE, CREATE_ALWAYS, HostOp::kCreate, h);
+  // A symbolic link is written through only to an existing file: the name
+  // it points to is never created.
+  DWORD disposition = OPEN_ALWAYS;
+  if (DriveOfNameExists(name)) {
+    DWORD attributes = GetFileAttributesW(HostPath(name));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      disposition = OPEN_EXISTING;
+    }
+  }
+  bool existed = true;
+  uint16_t code = OpenSlot(name, GENERIC_WRITE, disposition, HostOp::kCreate, h, &existed);
+  if (code == kIoPathNotFound && disposition == OPEN_EXISTING) return kIoAccessDenied;
+  created = code == 0 && !existed;
+  return code;
+}
+
+uint16_t PlatformCutToEmpty(FileHandle h) {
+  CheckBreak();
+  if (!IsOpen(h)) return kIoFileNotOpen;
+  if (h < kFirstFileSlot || !IsDiskFile(Slot[h])) return 0;
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  if (!SetFilePointerEx(Slot[h], zero, nullptr, FILE_BEGIN) || !SetEndOfFile(Slot[h])) {
+    return WinErrorCode(GetLastError(), HostOp::kCreate);
+  }
+  return 0;
 }
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
@@ -313,28 +356,30 @@ uint16_t PlatformClose(FileHandle h) {
 // The volume serial number and the file index name one file whatever the
 // path: another letter case, a short 8.3 name, a hard link, a junction or a
 // symbolic link on the way all reach the same pair.
-bool PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
-  if (!IsOpen(open)) return false;
+FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
+  if (!IsOpen(open)) return FileIdentity::kOther;
   // Standard output and the source may share the console or a device; only
   // a file would be overwritten.
-  if (open == kStdOut && openName.len == 0 && GetFileType(Slot[open]) != FILE_TYPE_DISK) {
-    return false;
-  }
-  BY_HANDLE_FILE_INFORMATION a;
-  if (!GetFileInformationByHandle(Slot[open], &a)) return false;
-  BY_HANDLE_FILE_INFORMATION b;
-  if (otherPath.len == 0) {
-    return GetFileInformationByHandle(Slot[0], &b) && SameIdentity(a, b);
-  }
-  if (!DriveOfNameExists(otherPath)) return false;
+  if (open == kStdOut && openName.len == 0 && !IsDiskFile(Slot[open])) return FileIdentity::kOther;
+  if (otherPath.len == 0) return Compare(Slot[open], Slot[0]);
+  if (!DriveOfNameExists(otherPath)) return FileIdentity::kOther;
+  // A name that does not open reaches no file the run could open either.
   HANDLE other =
       CreateFileW(HostPath(otherPath), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (other == INVALID_HANDLE_VALUE) return false;
-  bool same = GetFileInformationByHandle(other, &b) && SameIdentity(a, b);
+  if (other == INVALID_HANDLE_VALUE) return FileIdentity::kOther;
+  FileIdentity identity = Compare(Slot[open], other);
   CloseHandle(other);
-  return same;
+  return identity;
 }
+
+FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
+  if (!IsOpen(a) || !IsOpen(b)) return FileIdentity::kOther;
+  return Compare(Slot[a], Slot[b]);
+}
+
+// Windows gives a file its folder's permissions; owners are not compared.
+void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 
 // --- Memory ------------------------------------------------------------------
 
@@ -355,3 +400,6 @@ void PlatformConsoleChar(uint8_t c) {
   DWORD done = 0;
   WriteFile(Slot[1], &c, 1, &done, nullptr);
 }
+
+// A Windows name holds no control character (1 to 31 are not allowed).
+void PlatformNameForStdOut(const HostStr& name, HostStr& shown) { StrAssign(shown, name); }

@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import tty
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,6 +36,8 @@ SHORT_WRITES_LIB = None
 # Harnesses that work on this machine's own processes: a program that an
 # emulator runs makes its host calls through the emulator instead.
 NATIVE_ONLY_HARNESS = ("inject", "short_writes")
+# Harnesses that only the superuser can set up.
+ROOT_ONLY_HARNESS = ("as_user", "chown")
 
 
 def expand(text, root):
@@ -85,6 +88,10 @@ def make_tree(case, root):
                 os.lchown(os.path.join(dirpath, n), NOBODY, NOBODY)
     for p in harness.get("readonly", []):
         os.chmod(os.path.join(root, p), 0o444)
+    for p, mode in harness.get("chmod", {}).items():
+        os.chmod(os.path.join(root, p), int(mode, 8))
+    for p, uid in harness.get("chown", {}).items():
+        os.lchown(os.path.join(root, p), uid, uid)
     return before
 
 
@@ -97,7 +104,7 @@ def command(case, exe, root):
     args = expand(case.get("args", ""), root).split(" ") if case.get("args") else []
     cmd = exe + [cases_lib.to_bytes(a) for a in args if a != ""]
     harness = case.get("harness", {})
-    inject = harness.get("inject")
+    inject = case.get("_inject", harness.get("inject"))
     if inject:
         # The host call fails as the kernel would fail it, at the given call
         # among those on that file: strace's fault injection.
@@ -107,7 +114,7 @@ def command(case, exe, root):
         cmd = [tool("strace"), "-o", "/dev/null", "--quiet=path-resolution",
                "-P", os.path.join(root, inject["path"]),
                "-P", os.path.basename(inject["path"]), "-e", "trace=" + inject["call"],
-               "-e", "inject=%s:error=%s:when=%d" % (inject["call"], inject["error"],
+               "-e", "inject=%s:error=%s:when=%s" % (inject["call"], inject["error"],
                                                     inject.get("when", 1)),
                "--"] + cmd
     if harness.get("readonly_mount"):
@@ -127,6 +134,8 @@ def child_setup(case, cwd):
     file-size limit, the start directory removed under it."""
     harness = case.get("harness", {})
     def setup():
+        if "umask" in harness:
+            os.umask(int(harness["umask"], 8))
         if "fsize_limit" in harness:
             limit = harness["fsize_limit"]
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
@@ -180,6 +189,10 @@ def open_stdout(case, root, out_path):
         return write_end
     if "stdout_onto" in harness:
         return os.open(os.path.join(root, harness["stdout_onto"]), os.O_RDWR)
+    if "stdout_append" in harness:
+        return os.open(os.path.join(root, harness["stdout_append"]), os.O_WRONLY | os.O_APPEND)
+    if "stdout_truncate" in harness:
+        return os.open(os.path.join(root, harness["stdout_truncate"]), os.O_WRONLY | os.O_TRUNC)
     return os.open(target, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
 
 
@@ -200,10 +213,18 @@ def run_case(case, exe):
         cwd = os.path.join(root, case.get("cwd", ""))
         out_path = os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".out")
         err_path = os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".err")
-        compare_stdout = "stdout" not in harness and "stdout_onto" not in harness \
+        compare_stdout = not set(harness) & {"stdout", "stdout_onto", "stdout_append",
+                                             "stdout_truncate"} \
             and 1 not in harness.get("close", [])
         stdin, feeder, held = open_stdin(case, root)
-        out = open_stdout(case, root, out_path)
+        out_master = None
+        if harness.get("stdout_pty"):
+            # A terminal that passes every byte as it is (raw), so that what
+            # reaches it is compared byte for byte.
+            out_master, out = pty.openpty()
+            tty.setraw(out)
+        else:
+            out = open_stdout(case, root, out_path)
         if harness.get("stderr_pty"):
             pty_master, err = pty.openpty()
         else:
@@ -227,14 +248,16 @@ def run_case(case, exe):
                 os.close(held)
             if feeder is not None:
                 feeder.join()
+        got_stdout = b""
+        if out_master is not None:
+            got_stdout = read_pty(out_master)
         if pty_master is not None:
             screen = read_pty(pty_master)
         else:
             with open(err_path, "rb") as f:
                 screen = f.read()
             os.unlink(err_path)
-        got_stdout = b""
-        if compare_stdout:
+        if compare_stdout and out_master is None:
             with open(out_path, "rb") as f:
                 got_stdout = f.read()
         if os.path.exists(out_path):
@@ -242,7 +265,7 @@ def run_case(case, exe):
         faults = judge(case, before, root, status, got_stdout, screen, compare_stdout,
                        compare_screen=2 not in harness.get("close", []),
                        on_terminal=pty_master is not None)
-        return faults + judge_decoy(case, root)
+        return faults + judge_decoy(case, root) + judge_modes(case, root)
     finally:
         for dirpath, dirnames, filenames in os.walk(root):
             os.chmod(dirpath, 0o777)
@@ -278,10 +301,22 @@ def judge_decoy(case, root):
     return [] if got == want else ["the decoy directory changed: %r" % sorted(got)]
 
 
+def judge_modes(case, root):
+    """The permission bits of files afterwards, as `modes` gives them."""
+    faults = []
+    for p, mode in case.get("modes", {}).items():
+        full = os.path.join(root, p)
+        got = os.stat(full).st_mode & 0o7777 if os.path.exists(full) else None
+        if got != int(mode, 8):
+            faults.append("%s has mode %s, expected %s" % (p, got and oct(got), mode))
+    return faults
+
+
 def judge(case, before, root, status, got_stdout, screen, compare_stdout,
           compare_screen=True, on_terminal=False):
     want_screen = case.get("screen")
-    want_screen = b"" if want_screen is None else shown_text(cases_lib.to_bytes(want_screen))
+    want_screen = b"" if want_screen is None else \
+        shown_text(cases_lib.to_bytes(expand(want_screen, root)))
     if on_terminal:
         want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
 
@@ -319,6 +354,22 @@ def shown_text(data):
     return bytes(out) + b"\n"
 
 
+def inject_variants(case):
+    """A case whose `inject` is a list runs once for each of its faults, each
+    run judged alike, but for what a fault's own `expect` gives."""
+    inject = case.get("harness", {}).get("inject")
+    if not isinstance(inject, list):
+        return [case]
+    variants = []
+    for fault in inject:
+        variant = dict(case, _inject=fault)
+        variant.update(fault.get("expect", {}))
+        variant["name"] = "%s [%s %s %s #%s]" % (case["name"], fault["path"], fault["call"],
+                                                 fault["error"], fault.get("when", 1))
+        variants.append(variant)
+    return variants
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
@@ -331,6 +382,16 @@ def main():
     global SHORT_WRITES_LIB
     SHORT_WRITES_LIB = opts.short_writes_lib and os.path.abspath(opts.short_writes_lib)
     cases, skipped = cases_lib.select_cases(opts.files, opts.case, "posix")
+    cases = [variant for case in cases for variant in inject_variants(case)]
+    if os.geteuid() != 0:
+        # Another user's file, and a run as another user, need the superuser.
+        kept = [c for c in cases if not set(c.get("harness", {})) & set(ROOT_ONLY_HARNESS)]
+        for c in cases:
+            if c not in kept:
+                print("skip %s: it needs the superuser (%s)" % (
+                    c["name"], ", ".join(sorted(set(c["harness"]) & set(ROOT_ONLY_HARNESS)))))
+        skipped += len(cases) - len(kept)
+        cases = kept
     if opts.emulator:
         kept = [c for c in cases if not set(c.get("harness", {})) & set(NATIVE_ONLY_HARNESS)]
         skipped += len(cases) - len(kept)

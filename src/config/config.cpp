@@ -102,19 +102,19 @@ void LoadConfigFile() {
 
 }  // namespace
 
-void LoadConfig() {
+void LoadConfig(bool argOverride) {
   LoadConfigFile();
-  LoadReplaceTable();
+  LoadReplaceTable(argOverride);
 }
 
-void LoadReplaceTable() {
+void LoadReplaceTable(bool argOverride) {
   ShortStr label;
   ShortStr value;
   StrSetZ(label, "NumUseStr");
   FindLabel(label, value);
   int32_t fromFile = StrToNum(value);
 
-  bool hasOverride = PlatformArgCount() > 2;
+  bool hasOverride = argOverride && PlatformArgCount() > 2;
   int32_t fromArg = 0;
   if (hasOverride) {
     static HostStr arg;

@@ -17,9 +17,11 @@ extern uint8_t ConfigBuffer[kConfigWindow];
 extern uint16_t ConfigLength;
 
 // Finds and loads the configuration file and fills Replacements; every
-// failure, and a missing file, ends the run.
-void LoadConfig();
+// failure, and a missing file, ends the run. With `argOverride` a third
+// argument may override NumUseStr (the copy's command line; an edit in
+// place takes every argument for a file).
+void LoadConfig(bool argOverride = true);
 // Fills Replacements from ConfigBuffer and ConfigLength, whatever they hold,
-// and the third argument: NumUseStr, then the pairs 0..NumUseStr. A label
-// error ends the run.
-void LoadReplaceTable();
+// and (with `argOverride`) the third argument: NumUseStr, then the pairs
+// 0..NumUseStr. A label error ends the run.
+void LoadReplaceTable(bool argOverride = true);

@@ -21,6 +21,7 @@ constexpr RunLocation kLocAllocBuffers = Loc(0x0001, 0x000E);
 constexpr RunLocation kLocFinishToStart = Loc(0x0001, 0x0101);
 constexpr RunLocation kLocCloseSource = Loc(0x0001, 0x0103);
 constexpr RunLocation kLocCloseDest = Loc(0x0001, 0x0104);
+constexpr RunLocation kLocInPlaceReplace = Loc(0x0001, 0x0105);
 
 // Replacement engine: 0002.
 constexpr RunLocation kLocBlockToSrcDir = Loc(0x0002, 0x0003);

@@ -86,6 +86,8 @@ struct HostRules {
   const char* pathSeparators;  // the bytes between PATH entries
   bool pathQuotes;             // an entry in double quotes is taken without them
   bool gnuOptions;             // -h, --help and --version, as the only argument
+  const char* inPlaceOption;   // the first argument that edits the files after it in place;
+                               // nullptr where the host offers no such edit (DOS)
 };
 
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
@@ -139,10 +141,9 @@ constexpr HostLen kHostStrCap = StrCap<HostStr>();
 // The arguments as the host splits them. DOS: the runs of bytes above 32 of
 // the command tail, nothing quotes. POSIX: each argv element, byte for byte,
 // an empty one included. Windows: the command line split by the rules of
-// the Microsoft C run time. Argument n (1-based) beyond the count is empty;
-// the count stops at 255.
-uint8_t PlatformArgCount();
-void PlatformArg(uint8_t n, HostStr& out);
+// the Microsoft C run time. Argument n (1-based) beyond the count is empty.
+uint32_t PlatformArgCount();
+void PlatformArg(uint32_t n, HostStr& out);
 // The value of the first environment entry whose bytes begin with `name` and
 // "=", whole (cut to 255 bytes on DOS); empty when there is none. The letter
 // case of names is the host's rule: exact on DOS and POSIX, ignored on
@@ -238,6 +239,29 @@ FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b);
 // then writes at once one line on standard error that names the file by
 // its full path and says why. A host without owners does nothing.
 void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name);
+
+// --- Editing in place (POSIX, Windows) ---------------------------------------
+
+// What `name` reaches (from the current directory, through symbolic links),
+// asked without opening it for reading, so that nothing waits: a regular
+// file with this one name, nothing at all, something else (a directory, a
+// FIFO, a device), a regular file with other names too (hard links, which a
+// rename would part), or kUnknown where the host cannot tell.
+enum class InPlaceFit : uint8_t { kFit, kMissing, kNotRegular, kOtherNames, kUnknown };
+InPlaceFit PlatformInPlaceFit(const HostStr& name);
+// Creates the new file that is to take the place of the file open as
+// `source` (opened as `name` from the current directory): in the directory
+// of the file that the name reaches through symbolic links, under a name
+// of its own that no file has, with the source's mode, and its owner and
+// group where the user may set them, and its extended attributes and ACL
+// where the host has them. 5 where the source is not a regular file with
+// one name. Until PlatformReplaceWith has put it in place, the end of the
+// run removes it, whatever ends the run.
+uint16_t PlatformCreateBeside(FileHandle source, const HostStr& name, FileHandle& h);
+// Writes the new file `h` out to the disk, closes it and puts it in the
+// place of the file it was made for, by one rename: until then the original
+// is untouched, and after it the name holds the new bytes whole.
+uint16_t PlatformReplaceWith(FileHandle h);
 
 // --- Memory ------------------------------------------------------------------
 

@@ -45,7 +45,7 @@ void WriteBanner() {
   EndRun(0);
 }
 
-[[noreturn]] void Usage(uint8_t argCount) {
+[[noreturn]] void Usage(uint32_t argCount) {
   WriteLine("", kLocUsage);
   WriteLine("    QUENDRAL.EXE [FileNameSrc] [FileNameDest] [NumINIText]", kLocUsage);
   WriteLine("                  FileNameSrc/Dest : DirStr+FileName+Extension", kLocUsage);
@@ -68,7 +68,7 @@ void WriteBanner() {
 // Argument n as its directory part and its name with the extension. False
 // for an empty argument, which names no file: not even standard input or
 // output, which an argument ending in a directory separator names.
-bool SplitArg(uint8_t n, HostStr& dir, HostStr& file) {
+bool SplitArg(uint32_t n, HostStr& dir, HostStr& file) {
   static HostStr arg;
   static HostStr ext;
   PlatformArg(n, arg);
@@ -100,13 +100,14 @@ void RefuseUnlessOther(FileIdentity identity) {
   if (identity != FileIdentity::kOther) RefuseSelfCopy();
 }
 
-// Standard output redirected onto the source itself would overwrite it from
-// its first byte on. Asked before any byte reaches standard output; the
-// banner still in the buffer is dropped, and the reason goes to the screen.
-void RefuseOutputOntoSource() {
+// Standard output redirected onto the source itself (argument n) would
+// overwrite it from its first byte on. Asked before any byte reaches
+// standard output; the banner still in the buffer is dropped, and the
+// reason goes to the screen.
+void RefuseOutputOntoSource(uint32_t n) {
   static HostStr srcPath;
   static HostStr srcFile;
-  if (!SplitArg(1, srcPath, srcFile)) return;  // no source at all
+  if (!SplitArg(n, srcPath, srcFile)) return;  // no source at all
   StrAppend(srcPath, srcFile);
   if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
   static HostStr noName;
@@ -134,9 +135,101 @@ void CutDestination(bool created) {
   CheckIo();
 }
 
+// Asked again of the open source: its name may have reached another file.
+void RefuseOutputOntoOpenSource() {
+  if (SourceFile != kNoFile && PlatformSameOpenFile(kStdOut, SourceFile) != FileIdentity::kOther) {
+    OutDiscard();
+    RefuseSelfCopy();
+  }
+}
+
+void WriteNumUseStrLine() {
+  OutZ("    > NumUseStr Value: ");
+  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
+  OutLineEnd();
+  OutDone();
+  IoAbortCheck(kLocNumUseStrLine);
+}
+
+void AllocBuffers() {
+  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
+  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
+}
+
+// One file of an edit in place (argument n), named from the start
+// directory: read as the source, its new bytes go to a new file beside it,
+// which takes its place only once whole. Whatever ends the run before
+// that leaves the file as it was.
+void EditInPlace(uint32_t n) {
+  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
+  static HostStr file;
+  bool named = SplitArg(n, SrcDir, file);
+  IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
+  // The block loop reads and writes in this directory, whatever the file
+  // before it left marked.
+  IoAbortStep(PlatformMarkDir(SrcDirReached), kLocToSrcDir);
+  IoAbortStep(PlatformMarkDir(DestDirReached), kLocToSrcDir);
+  static HostStr whole;
+  PlatformArg(n, whole);
+  // A directory part alone names standard input: no file to replace.
+  if (!named || file.len == 0) Refuse("Not a regular file ", &whole, kIoAccessDenied);
+  switch (PlatformInPlaceFit(file)) {
+    case InPlaceFit::kNotRegular:
+      Refuse("Not a regular file ", &whole, kIoAccessDenied);
+    case InPlaceFit::kOtherNames:
+      // A rename would part its names: the other names would keep the old
+      // bytes.
+      Refuse("File has other names ", &whole, kIoAccessDenied);
+    case InPlaceFit::kUnknown:
+      Refuse("File cannot be examined ", &whole, kIoAccessDenied);
+    case InPlaceFit::kMissing:  // the open says so
+    case InPlaceFit::kFit:
+      break;
+  }
+  OpenForRead(file, true);
+  CheckIo();
+  RefuseOutputOntoOpenSource();
+  if (OpenedSize > static_cast<uint32_t>(kLargestSource)) {
+    Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
+  }
+  StrAssign(DestName, file, kFileNameCap);
+  NoteIo(PlatformCreateBeside(SourceFile, file, DestFile));
+  CheckIo();
+  ReplaceBlocks();
+  IoAbortStep(PlatformReplaceWith(DestFile), kLocInPlaceReplace);
+  DestFile = kNoFile;
+  IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
+  SourceFile = kNoFile;
+}
+
+// The option and the files after it: each edited in place with the pairs of
+// the one Quendral.InI found from the start directory, one after the other;
+// the banner and the NumUseStr line come once. A failure ends the run: the
+// files before it stay edited, the one it met and those after it untouched.
+[[noreturn]] void RunInPlace(uint32_t argCount) {
+  if (argCount < 2) Refuse("No file to edit in place", nullptr, kStatusDestinationNotSet);
+  for (uint32_t n = 2; n <= argCount; ++n) RefuseOutputOntoSource(n);
+  LoadConfig(false);
+  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
+  WriteNumUseStrLine();
+  AllocBuffers();
+  for (uint32_t n = 2; n <= argCount; ++n) EditInPlace(n);
+  IoAbortStep(PlatformReturnToDir(StartDir), kLocFinishToStart);
+  PlatformFreeBlock(SourceBuffer);
+  PlatformFreeBlock(OutputBuffer);
+  EndRun(0);
+}
+
+bool AsksInPlace(uint32_t argCount) {
+  if (kHostRules.inPlaceOption == nullptr || argCount < 1) return false;
+  static HostStr arg;
+  PlatformArg(1, arg);
+  return StrEqualZ(arg, kHostRules.inPlaceOption);
+}
+
 // Banner, command line, configuration, source and destination, buffers.
 void SetupRun() {
-  uint8_t argCount = PlatformArgCount();
+  uint32_t argCount = PlatformArgCount();
   OneArg asked = OneArg::kSource;
   if (argCount == 1) {
     static HostStr arg;
@@ -148,20 +241,18 @@ void SetupRun() {
   uint16_t startCode = PlatformMarkDir(StartDir);
   // Asking for help is a run without arguments.
   if (asked == OneArg::kHelp) Usage(0);
-  if (argCount < 2) Usage(argCount);
+  bool inPlace = AsksInPlace(argCount);
+  if (argCount < 2 && !inPlace) Usage(argCount);
   // Removed while the caller stood in it: no directory to return to, and
   // the status of a path that does not exist.
   if (startCode != 0) Refuse("Start directory not found", nullptr, kIoPathNotFound);
-  RefuseOutputOntoSource();
+  if (inPlace) RunInPlace(argCount);
+  RefuseOutputOntoSource(1);
 
   LoadConfig();
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
 
-  OutZ("    > NumUseStr Value: ");
-  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
-  OutLineEnd();
-  OutDone();
-  IoAbortCheck(kLocNumUseStrLine);
+  WriteNumUseStrLine();
 
   // The names are kept here, not on the stack: on a host that keeps them
   // whole, each is as large as the longest argument.
@@ -175,11 +266,7 @@ void SetupRun() {
     NamedNothing(SrcName, kIoFileNotOpen);
   }
   CheckIo();
-  // Asked again of the open source: its name may have reached another file.
-  if (SourceFile != kNoFile && PlatformSameOpenFile(kStdOut, SourceFile) != FileIdentity::kOther) {
-    OutDiscard();
-    RefuseSelfCopy();
-  }
+  RefuseOutputOntoOpenSource();
   if (OpenedSize > static_cast<uint32_t>(kLargestSource))
     Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
 
@@ -206,9 +293,7 @@ void SetupRun() {
   }
   CheckIo();
   CutDestination(created);
-
-  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
-  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
+  AllocBuffers();
 }
 
 // Back to the start directory, buffers released, both files closed.

@@ -96,9 +96,9 @@ void PlatformExit(uint8_t status) {
 
 void PlatformStart() {}
 
-uint8_t PlatformArgCount() { return static_cast<uint8_t>(Machine.args.size()); }
+uint32_t PlatformArgCount() { return static_cast<uint32_t>(Machine.args.size()); }
 
-void PlatformArg(uint8_t n, HostStr& out) {
+void PlatformArg(uint32_t n, HostStr& out) {
   StrClear(out);
   if (n >= 1 && n <= Machine.args.size()) StrSetZ(out, Machine.args[n - 1].c_str());
 }
@@ -220,6 +220,13 @@ FileIdentity PlatformSameFile(FileHandle, const HostStr&, const HostStr&) {
 FileIdentity PlatformSameOpenFile(FileHandle, FileHandle) { return FileIdentity::kOther; }
 
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
+
+InPlaceFit PlatformInPlaceFit(const HostStr&) { return InPlaceFit::kUnknown; }
+uint16_t PlatformCreateBeside(FileHandle, const HostStr&, FileHandle& h) {
+  h = kNoFile;
+  return 1;
+}
+uint16_t PlatformReplaceWith(FileHandle) { return 1; }
 
 void PlatformNameForStdOut(const HostStr& name, HostStr& shown) { StrAssign(shown, name); }
 

@@ -79,7 +79,7 @@ void PlatformExit(uint8_t status) {
 
 // --- Command line and environment ------------------------------------------
 
-uint8_t PlatformArgCount() {
+uint32_t PlatformArgCount() {
   uint8_t count = 0;
   uint8_t from = 0;
   uint8_t len = 0;
@@ -87,11 +87,12 @@ uint8_t PlatformArgCount() {
   return count;
 }
 
-void PlatformArg(uint8_t n, HostStr& out) {
+void PlatformArg(uint32_t n, HostStr& out) {
   StrClear(out);
   uint8_t from = 0;
   uint8_t len = 0;
-  if (n == 0 || !FindArg(n, from, len)) return;
+  // The command tail holds at most 127 bytes: far fewer arguments.
+  if (n == 0 || n > 255 || !FindArg(static_cast<uint8_t>(n), from, len)) return;
   for (uint8_t i = 0; i < len; ++i) StrAppendByte(out, Tail[from + i]);
 }
 
@@ -280,6 +281,15 @@ FileIdentity PlatformSameOpenFile(FileHandle, FileHandle) { return FileIdentity:
 
 // DOS keeps no owners.
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
+
+// --- Editing in place: not offered on DOS (kHostRules.inPlaceOption) -----------
+
+InPlaceFit PlatformInPlaceFit(const HostStr&) { return InPlaceFit::kUnknown; }
+uint16_t PlatformCreateBeside(FileHandle, const HostStr&, FileHandle& h) {
+  h = kNoFile;
+  return kIoBadFunction;
+}
+uint16_t PlatformReplaceWith(FileHandle) { return kIoBadFunction; }
 
 // --- Memory ------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "host_errors.h"
+#include "in_place.h"
 #include "screen.h"
 #include "show_text.h"
 
@@ -168,6 +169,7 @@ extern "C" void __gcov_dump();
 #endif
 
 void PlatformExit(uint8_t status) {
+  InPlaceAbandon();
   ScreenEnd();
   RestoreSignals();
 #if defined(QUENDRAL_COVERAGE)
@@ -180,11 +182,11 @@ void PlatformExit(uint8_t status) {
 
 // The kernel passes no argument or environment string longer than a
 // HostStr holds, so nothing is ever cut here.
-uint8_t PlatformArgCount() { return static_cast<uint8_t>(ArgCount < 255 ? ArgCount : 255); }
+uint32_t PlatformArgCount() { return static_cast<uint32_t>(ArgCount); }
 
-void PlatformArg(uint8_t n, HostStr& out) {
+void PlatformArg(uint32_t n, HostStr& out) {
   StrClear(out);
-  if (n >= 1 && n <= ArgCount) StrSetZ(out, Args[n]);
+  if (n >= 1 && n <= static_cast<uint32_t>(ArgCount)) StrSetZ(out, Args[n]);
 }
 
 void PlatformGetEnv(const char* name, HostStr& out) {
@@ -477,6 +479,29 @@ void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
   StrAppendZ(line, why);
   StrAppendZ(line, ": its pairs may not be yours");
   ScreenLineNow(line);
+}
+
+// --- Editing in place --------------------------------------------------------
+
+InPlaceFit PlatformInPlaceFit(const HostStr& name) {
+  CheckBreak();
+  return InPlaceFitOf(HostPath(name.bytes, name.len));
+}
+
+uint16_t PlatformCreateBeside(FileHandle source, const HostStr& name, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (!IsOpen(source)) return kIoFileNotOpen;
+  int fd = -1;
+  uint16_t code = InPlaceCreate(source, HostPath(name.bytes, name.len), fd);
+  if (fd >= 0) h = static_cast<FileHandle>(fd);
+  return code;
+}
+
+uint16_t PlatformReplaceWith(FileHandle h) {
+  CheckBreak();
+  if (!IsOpen(h)) return kIoFileNotOpen;
+  return InPlaceReplace(h);
 }
 
 // --- Memory ------------------------------------------------------------------

@@ -29,4 +29,4 @@ struct DirMark {
 // with --version (the GNU convention).
 constexpr HostRules kHostRules = {
     "\\:/", sizeof(HostStr::bytes), sizeof(HostStr::bytes), sizeof(HostStr::bytes), ";:", false,
-    true};
+    true, "--in-place"};

@@ -110,6 +110,31 @@ FileIdentity Compare(HANDLE a, HANDLE b) {
              : FileIdentity::kOther;
 }
 
+// An edit in place: the file being replaced, as Windows names it at last
+// (through links), and the new file beside it; Pending[0] is NUL while no
+// new file waits.
+wchar_t Target[kWideCap];
+wchar_t Pending[kWideCap];
+
+// The run ends before the new file was put in place: it goes. Shared for
+// deleting, so this works while the run's thread still holds it open.
+void AbandonNewFile() {
+  if (Pending[0] != L'\0') DeleteFileW(Pending);
+  Pending[0] = L'\0';
+}
+
+// Decimal digits of n at out; the count.
+int PutDecimal(wchar_t* out, unsigned long n) {
+  wchar_t digits[10];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<wchar_t>(L'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  for (int i = 0; i < k; ++i) out[i] = digits[k - 1 - i];
+  return k;
+}
+
 }  // namespace
 
 // --- Entry -------------------------------------------------------------------
@@ -143,6 +168,7 @@ void PlatformStart() {
 }
 
 void PlatformExit(uint8_t status) {
+  AbandonNewFile();
   ScreenEnd();
   StopBreakWatch();
   SetErrorMode(SavedErrorMode);
@@ -151,12 +177,9 @@ void PlatformExit(uint8_t status) {
 
 // --- Command line and environment ------------------------------------------
 
-uint8_t PlatformArgCount() {
-  uint32_t n = CommandArgCount(Tail);
-  return static_cast<uint8_t>(n < 255 ? n : 255);
-}
+uint32_t PlatformArgCount() { return CommandArgCount(Tail); }
 
-void PlatformArg(uint8_t n, HostStr& out) {
+void PlatformArg(uint32_t n, HostStr& out) {
   size_t len = 0;
   StrClear(out);
   if (!CommandArg(Tail, n, ArgBuf, kWideCap, len)) return;
@@ -380,6 +403,96 @@ FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
 
 // Windows gives a file its folder's permissions; owners are not compared.
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
+
+// --- Editing in place --------------------------------------------------------
+
+InPlaceFit PlatformInPlaceFit(const HostStr& name) {
+  CheckBreak();
+  if (!DriveOfNameExists(name)) return InPlaceFit::kMissing;
+  HANDLE f = CreateFileW(HostPath(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return InPlaceFit::kMissing;  // its open will say why
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(f, &info) != 0;
+  bool disk = IsDiskFile(f);
+  CloseHandle(f);
+  if (!disk || (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+    return InPlaceFit::kNotRegular;
+  }
+  if (!known) return InPlaceFit::kUnknown;
+  return info.nNumberOfLinks > 1 ? InPlaceFit::kOtherNames : InPlaceFit::kFit;
+}
+
+uint16_t PlatformCreateBeside(FileHandle source, const HostStr& /*name*/, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (!IsOpen(source)) return kIoFileNotOpen;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(Slot[source], &info)) {
+    return WinErrorCode(GetLastError(), HostOp::kCreate);
+  }
+  // A read-only file is not written, in place or otherwise; one with other
+  // names would lose them.
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+      info.nNumberOfLinks != 1) {
+    return kIoAccessDenied;
+  }
+  int slot = kFirstFileSlot;
+  while (slot < kSlots && Slot[slot] != nullptr) ++slot;
+  if (slot == kSlots) return kIoTooManyFiles;
+  // The file the name reaches: a symbolic link stays, its file is edited.
+  DWORD n = GetFinalPathNameByHandleW(Slot[source], Target, kWideCap, FILE_NAME_NORMALIZED);
+  if (n == 0 || n >= kWideCap) return WinErrorCode(GetLastError(), HostOp::kCreate);
+  DWORD dirLen = n;
+  while (dirLen > 0 && Target[dirLen - 1] != L'\\') --dirLen;
+  // A name no file has: its own process and a count, made exclusively.
+  for (unsigned long count = 0;; ++count) {
+    if (dirLen + 40 >= kWideCap) return kIoPathNotFound;
+    wchar_t* p = Pending;
+    for (DWORD i = 0; i < dirLen; ++i) *p++ = Target[i];
+    for (const wchar_t* s = L".quendral-"; *s != L'\0'; ++s) *p++ = *s;
+    p += PutDecimal(p, GetCurrentProcessId());
+    *p++ = L'-';
+    p += PutDecimal(p, count);
+    for (const wchar_t* s = L".tmp"; *s != L'\0'; ++s) *p++ = *s;
+    *p = L'\0';
+    HANDLE f =
+        CreateFileW(Pending, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+      Slot[slot] = f;
+      h = static_cast<FileHandle>(slot);
+      return 0;
+    }
+    DWORD err = GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+      Pending[0] = L'\0';
+      return WinErrorCode(err, HostOp::kCreate);
+    }
+  }
+}
+
+// Written out to the disk, then put in the place of the original by
+// ReplaceFileW, which keeps the original's attributes, permissions and
+// short name.
+uint16_t PlatformReplaceWith(FileHandle h) {
+  CheckBreak();
+  if (!IsOpen(h)) return kIoFileNotOpen;
+  HANDLE f = Slot[h];
+  Slot[h] = nullptr;
+  bool flushed = FlushFileBuffers(f) != 0;
+  DWORD err = flushed ? 0 : GetLastError();
+  if (!CloseHandle(f) && flushed) {
+    flushed = false;
+    err = GetLastError();
+  }
+  if (!flushed) return WinErrorCode(err, HostOp::kWrite);
+  if (!ReplaceFileW(Target, Pending, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    return WinErrorCode(GetLastError(), HostOp::kCreate);
+  }
+  Pending[0] = L'\0';
+  return 0;
+}
 
 // --- Memory ------------------------------------------------------------------
 

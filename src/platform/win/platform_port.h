@@ -32,4 +32,4 @@ struct DirMark {
 // "-h" stays a file name, as on DOS.
 constexpr HostRules kHostRules = {
     "\\:/", sizeof(HostStr::bytes), sizeof(HostStr::bytes), sizeof(HostStr::bytes), ";", true,
-    false};
+    false, "--in-place"};

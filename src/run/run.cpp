@@ -196,10 +196,11 @@ void EditInPlace(uint32_t n) {
   NoteIo(PlatformCreateBeside(SourceFile, file, DestFile));
   CheckIo();
   ReplaceBlocks();
-  IoAbortStep(PlatformReplaceWith(DestFile), kLocInPlaceReplace);
-  DestFile = kNoFile;
+  // Closed first: Windows replaces no file that is open.
   IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
   SourceFile = kNoFile;
+  IoAbortStep(PlatformReplaceWith(DestFile), kLocInPlaceReplace);
+  DestFile = kNoFile;
 }
 
 // The option and the files after it: each edited in place with the pairs of

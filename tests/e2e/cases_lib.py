@@ -141,10 +141,26 @@ def expected_after(case, before):
     return want
 
 
-def judge_files(case, before, locate):
+def tree_of(root):
+    """Every file and link below `root`, as a case names it."""
+    names = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        for n in filenames + [d for d in dirnames if os.path.islink(os.path.join(dirpath, d))]:
+            names.append(n if rel == "." else rel.replace(os.sep, "/") + "/" + n)
+    return sorted(names)
+
+
+def judge_files(case, before, locate, root=None):
     """Faults in the files afterwards; `locate` gives a case path's host path,
-    or None when there is no such file."""
+    or None when there is no such file; `root`, the case's directory, for
+    `tree`."""
     faults = []
+    if "tree" in case:
+        if root is None:
+            faults.append("this runner does not judge `tree`")
+        elif tree_of(root) != sorted(case["tree"]):
+            faults.append("the tree holds %r, expected %r" % (tree_of(root), sorted(case["tree"])))
     for p, data in expected_after(case, before).items():
         full = locate(p)
         if full is None or not os.path.isfile(full):
@@ -162,7 +178,7 @@ def judge_files(case, before, locate):
 
 
 def judge_run(case, before, locate, status, got_stdout, got_screen, want_screen,
-              compare_stdout=True, compare_screen=True, stdout_prefix=False):
+              compare_stdout=True, compare_screen=True, stdout_prefix=False, root=None):
     """The judging every runner shares: the exit status, standard output's
     bytes (with `stdout_prefix`, only that they begin as expected), the screen
     as the host shows it (`want_screen`, made by the runner from the case's
@@ -180,7 +196,7 @@ def judge_run(case, before, locate, status, got_stdout, got_screen, want_screen,
     if compare_screen and got_screen != want_screen:
         faults.append("screen differs:\n      got      %r\n      expected %r"
                       % (got_screen, want_screen))
-    return faults + judge_files(case, before, locate)
+    return faults + judge_files(case, before, locate, root)
 
 
 def report(results):

@@ -302,8 +302,14 @@ def judge_decoy(case, root):
 
 
 def judge_modes(case, root):
-    """The permission bits of files afterwards, as `modes` gives them."""
+    """The permission bits and owners of files afterwards, as `modes` and
+    `owners` give them."""
     faults = []
+    for p, uid in case.get("owners", {}).items():
+        full = os.path.join(root, p)
+        got = os.stat(full).st_uid if os.path.exists(full) else None
+        if got != uid:
+            faults.append("%s belongs to %s, expected %d" % (p, got, uid))
     for p, mode in case.get("modes", {}).items():
         full = os.path.join(root, p)
         got = os.stat(full).st_mode & 0o7777 if os.path.exists(full) else None
@@ -325,7 +331,8 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
         return full if os.path.lexists(full) else None
 
     return cases_lib.judge_run(case, before, locate, status, got_stdout, screen, want_screen,
-                               compare_stdout=compare_stdout, compare_screen=compare_screen)
+                               compare_stdout=compare_stdout, compare_screen=compare_screen,
+                               root=root)
 
 
 def shown_text(data):

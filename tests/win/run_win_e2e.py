@@ -125,7 +125,8 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
                                int(result["status"]), got_stdout, got_screen,
                                screen_line(case.get("screen")), compare_stdout=compare_stdout,
                                compare_screen=2 not in harness.get("close", []),
-                               stdout_prefix="ctrl_c_after_ms" in case.get("win", {}))
+                               stdout_prefix="ctrl_c_after_ms" in case.get("win", {}),
+                               root=host_dir)
 
 
 def as_user(case):

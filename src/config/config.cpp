@@ -102,6 +102,26 @@ void LoadConfigFile() {
 
 }  // namespace
 
+void ShowConfig() {
+  LoadConfigFile();
+  static HostStr full;
+  static HostStr shown;
+  PlatformFullName(SrcName, full);
+  PlatformNameForStdOut(full, shown);
+  StrAppendZ(shown, "\r\n");
+  LoadReplaceTable(false);
+  OutStatement(shown.bytes, shown.len, kLocBanner);
+  OutZ("NumUseStr ");
+  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
+  OutZ(": pairs 0 to ");
+  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
+  OutZ(" in use");
+  OutLineEnd();
+  OutDone();
+  IoAbortCheck(kLocBanner);
+  EndRun(0);
+}
+
 void LoadConfig(bool argOverride) {
   LoadConfigFile();
   LoadReplaceTable(argOverride);

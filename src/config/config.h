@@ -21,6 +21,10 @@ extern uint16_t ConfigLength;
 // argument may override NumUseStr (the copy's command line; an edit in
 // place takes every argument for a file).
 void LoadConfig(bool argOverride = true);
+// Finds the configuration file as a run does, then writes its full name and
+// the pairs it puts in use, and ends the run: 0, or as a run ends that does
+// not find it (21) or meets a label error (22). Requires StartDir.
+[[noreturn]] void ShowConfig();
 // Fills Replacements from ConfigBuffer and ConfigLength, whatever they hold,
 // and (with `argOverride`) the third argument: NumUseStr, then the pairs
 // 0..NumUseStr. A label error ends the run.

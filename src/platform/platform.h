@@ -233,6 +233,10 @@ FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const Ho
 // it overwrites another file of the run.
 FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b);
 
+// The full name of `name`, a file of the current directory: the current
+// directory's full path and the name.
+void PlatformFullName(const HostStr& name, HostStr& full);
+
 // Where the open file `h` (the configuration file, opened from the current
 // directory as `name`) may not be the user's own: owned by a user other
 // than the caller and the superuser, or writable by every user. The port

@@ -45,6 +45,34 @@ void WriteBanner() {
   EndRun(0);
 }
 
+// The short help of a host whose users ask with -h or --help (Linux), in
+// its own words; a run without arguments still shows the usage text.
+[[noreturn]] void HostHelp() {
+  static const char* const kLines[] = {
+      "Usage: quendral SOURCE DESTINATION [NUMUSESTR]",
+      "       quendral --in-place FILE...",
+      "Copies SOURCE to DESTINATION, replacing the literal byte strings of up to ten",
+      "pairs of Quendral.InI, and reports each occurrence with its offset in hex.",
+      "",
+      "  SOURCE       the file to read; a directory name ending in / reads",
+      "               standard input",
+      "  DESTINATION  the file to write; a relative name is taken from SOURCE's",
+      "               directory; a directory name ending in / writes standard output",
+      "  NUMUSESTR    0 to 9: the highest pair in use, in place of NumUseStr",
+      "  --in-place FILE...  edits each FILE: its new bytes replace it once whole",
+      "  --show-config       tells which Quendral.InI a run from here uses",
+      "  --version           tells the version",
+      "  -h, --help          shows this help",
+      "",
+      "Quendral.InI is looked for in the directories of PATH, then in the current",
+      "directory; its lines end in CR LF.",
+      "Exit status: 0 copied, 21 no Quendral.InI, 22 a label error, 23 onto itself.",
+      "The manual, with every status and message: man quendral",
+  };
+  for (const char* line : kLines) WriteLine(line, kLocUsage);
+  EndRun(0);
+}
+
 [[noreturn]] void Usage(uint32_t argCount) {
   WriteLine("", kLocUsage);
   WriteLine("    QUENDRAL.EXE [FileNameSrc] [FileNameDest] [NumINIText]", kLocUsage);
@@ -238,6 +266,12 @@ void SetupRun() {
     asked = ClassifyOneArg(arg, kHostRules.gnuOptions);
   }
   if (asked == OneArg::kVersion) WriteVersion();
+  if (asked == OneArg::kHostHelp) HostHelp();
+  if (asked == OneArg::kShowConfig) {
+    if (PlatformMarkDir(StartDir) != 0)
+      Refuse("Start directory not found", nullptr, kIoPathNotFound);
+    ShowConfig();
+  }
   WriteBanner();
   uint16_t startCode = PlatformMarkDir(StartDir);
   // Asking for help is a run without arguments.

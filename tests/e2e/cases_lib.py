@@ -22,6 +22,29 @@ USAGE = (
     b"QUENDRAL . . ."
 )
 
+# The short help of -h and --help on Linux.
+HOST_HELP = (
+    b"Usage: quendral SOURCE DESTINATION [NUMUSESTR]\r\n"
+    b"       quendral --in-place FILE...\r\n"
+    b"Copies SOURCE to DESTINATION, replacing the literal byte strings of up to ten\r\n"
+    b"pairs of Quendral.InI, and reports each occurrence with its offset in hex.\r\n"
+    b"\r\n"
+    b"  SOURCE       the file to read; a directory name ending in / reads\r\n"
+    b"               standard input\r\n"
+    b"  DESTINATION  the file to write; a relative name is taken from SOURCE's\r\n"
+    b"               directory; a directory name ending in / writes standard output\r\n"
+    b"  NUMUSESTR    0 to 9: the highest pair in use, in place of NumUseStr\r\n"
+    b"  --in-place FILE...  edits each FILE: its new bytes replace it once whole\r\n"
+    b"  --show-config       tells which Quendral.InI a run from here uses\r\n"
+    b"  --version           tells the version\r\n"
+    b"  -h, --help          shows this help\r\n"
+    b"\r\n"
+    b"Quendral.InI is looked for in the directories of PATH, then in the current\r\n"
+    b"directory; its lines end in CR LF.\r\n"
+    b"Exit status: 0 copied, 21 no Quendral.InI, 22 a label error, 23 onto itself.\r\n"
+    b"The manual, with every status and message: man quendral\r\n"
+)
+
 NOT_FOUND = b"    > String not found in Buffer.\r\n"
 
 
@@ -57,6 +80,8 @@ def expand_stdout(text):
             out += BANNER
         elif name == "usage":
             out += USAGE
+        elif name == "hosthelp":
+            out += HOST_HELP
         elif name == "nf":
             out += NOT_FOUND * (int(args[0]) if args else 1)
         elif name == "num":

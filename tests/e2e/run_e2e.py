@@ -326,6 +326,9 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
     if on_terminal:
         want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
 
+    if "stdout" in case:
+        case = dict(case, stdout=expand(case["stdout"], root))
+
     def locate(p):
         full = os.path.join(root, p)
         return full if os.path.lexists(full) else None

@@ -221,6 +221,8 @@ FileIdentity PlatformSameOpenFile(FileHandle, FileHandle) { return FileIdentity:
 
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 
+void PlatformFullName(const HostStr& name, HostStr& full) { StrAssign(full, name); }
+
 InPlaceFit PlatformInPlaceFit(const HostStr&) { return InPlaceFit::kUnknown; }
 uint16_t PlatformCreateBeside(FileHandle, const HostStr&, FileHandle& h) {
   h = kNoFile;

@@ -279,6 +279,19 @@ FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const Ho
 // its files.
 FileIdentity PlatformSameOpenFile(FileHandle, FileHandle) { return FileIdentity::kOther; }
 
+// The canonical full name DOS gives (TRUENAME); the name itself where it
+// gives none.
+void PlatformFullName(const HostStr& name, HostStr& full) {
+  char z[256];
+  char canonical[128];
+  ToAsciz(name, name.len, z);
+  if (DosTrueName(z, canonical) != 0) {
+    StrAssign(full, name);
+    return;
+  }
+  StrSetZ(full, canonical);
+}
+
 // DOS keeps no owners.
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 

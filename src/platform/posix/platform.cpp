@@ -451,6 +451,18 @@ FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
   return Compare(sa, sb);
 }
 
+// A directory whose name cannot be had (removed meanwhile) gives the name
+// alone.
+void PlatformFullName(const HostStr& name, HostStr& full) {
+  static char dir[kHostStrCap + 1];
+  StrClear(full);
+  if (getcwd(dir, sizeof dir) != nullptr) {
+    StrSetZ(full, dir);
+    if (full.len == 0 || full.bytes[full.len - 1] != '/') StrAppendZ(full, "/");
+  }
+  StrAppend(full, name);
+}
+
 void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
   struct stat st;
   const char* why = nullptr;
@@ -462,16 +474,8 @@ void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
     why = "every user may write it";
   }
   if (why == nullptr) return;
-  // The full name: the current directory is the file's.
-  static char dir[kHostStrCap + 1];
   static HostStr full;
-  if (getcwd(dir, sizeof dir) != nullptr) {
-    StrSetZ(full, dir);
-    if (full.len == 0 || full.bytes[full.len - 1] != '/') StrAppendZ(full, "/");
-  } else {
-    StrClear(full);
-  }
-  StrAppend(full, name);
+  PlatformFullName(name, full);
   static HostStr line;
   StrSetZ(line, "Warning: ");
   StrAppend(line, full);

@@ -401,6 +401,16 @@ FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
   return Compare(Slot[a], Slot[b]);
 }
 
+void PlatformFullName(const HostStr& name, HostStr& full) {
+  const wchar_t* host = HostPath(name);
+  DWORD n = GetFullPathNameW(host, kWideCap, ArgBuf, nullptr);
+  if (n == 0 || n >= kWideCap) {
+    StrAssign(full, name);
+    return;
+  }
+  ToSystemBytes(ArgBuf, n, full);
+}
+
 // Windows gives a file its folder's permissions; owners are not compared.
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 

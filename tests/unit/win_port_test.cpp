@@ -2,6 +2,7 @@
 // and its reading of the command line and the environment block.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -207,3 +208,27 @@ TEST(DriveOf, LetterOfAFullPathInUpperCase) {
 }
 
 }  // namespace
+
+TEST(Utf8WholeLength, ACharacterCutAtTheEndWaitsForTheNextPiece) {
+  struct Row {
+    const char* bytes;
+    size_t whole;
+  };
+  const Row rows[] = {
+      {"", 0},
+      {"abc", 3},
+      {"R\xc3\xa9sum\xc3\xa9", 8},  // whole two-byte characters
+      {"R\xc3", 1},                 // a two-byte lead alone
+      {"\xe5\x87", 0},              // three-byte character, two bytes of it
+      {"x\xe5\x87\xba", 4},         // whole
+      {"x\xf0\x9f\x98", 1},         // four-byte character, three bytes of it
+      {"x\xf0\x9f\x98\x80", 5},     // whole
+      {"x\x80\x80\x80", 4},         // continuation bytes with no lead: as they are
+      {"x\xff", 2},                 // a byte that begins no sequence
+  };
+  for (const Row& r : rows) {
+    size_t n = strlen(r.bytes);
+    EXPECT_EQ(Utf8WholeLength(reinterpret_cast<const uint8_t*>(r.bytes), n), r.whole)
+        << "bytes: " << testing::PrintToString(std::string(r.bytes, n));
+  }
+}

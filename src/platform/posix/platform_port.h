@@ -24,9 +24,16 @@ struct DirMark {
 
 // A POSIX host writes "/" and ":", and the DOS forms work too; every part of
 // a file argument is kept, as the host gives it. PATH's entries are
-// separated by ":" (and ";", as on DOS), none in quotes. Besides "/?", the
-// host's users ask for the usage text with -h or --help and for the version
-// with --version (the GNU convention).
-constexpr HostRules kHostRules = {
-    "\\:/", sizeof(HostStr::bytes), sizeof(HostStr::bytes), sizeof(HostStr::bytes), ";:", false,
-    true, "--in-place"};
+// separated by ":" (and ";", as on DOS), none in quotes. Besides "/?" for
+// the usage text, the host's users ask for its own help with -h or --help,
+// for the version with --version and for the configuration a run would use
+// with --show-config (the GNU convention); --in-place edits the files after
+// it.
+constexpr HostRules kHostRules = {"\\:/",
+                                  sizeof(HostStr::bytes),
+                                  sizeof(HostStr::bytes),
+                                  sizeof(HostStr::bytes),
+                                  ";:",
+                                  false,
+                                  true,
+                                  "--in-place"};

@@ -29,6 +29,8 @@ namespace {
 
 const wchar_t* Tail = L"";
 bool StdOutDevice = false;
+// Standard output is a console: it is given characters, not bytes.
+bool StdOutConsole = false;
 UINT SavedErrorMode = 0;
 
 // The longest path and command line of Windows, in wide characters with the
@@ -123,6 +125,53 @@ void AbandonNewFile() {
   Pending[0] = L'\0';
 }
 
+// Of n bytes in a code page of one or two bytes a character, how many end on
+// a whole character: a lead byte whose second byte has not come yet waits.
+size_t DbcsWholeLength(UINT cp, const uint8_t* p, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    size_t k = IsDBCSLeadByteEx(cp, p[i]) ? 2 : 1;
+    if (i + k > n) break;
+    i += k;
+  }
+  return i;
+}
+
+// A console takes text in its own code page, which is not the program's:
+// the system's bytes go to it as the characters they stand for in the
+// program's code page, as the error line does, so that a report line shows
+// a name as Windows holds it. A character cut at the end of one write (the
+// buffer of standard output fills inside it) waits for the next.
+uint8_t Carry[4];
+size_t CarryLen = 0;
+uint8_t Joined[sizeof Carry + 65535];
+wchar_t ConsoleWide[sizeof Joined];
+
+uint16_t WriteConsoleText(const uint8_t* buf, uint16_t count, uint16_t& put) {
+  __builtin_memcpy(Joined, Carry, CarryLen);
+  __builtin_memcpy(Joined + CarryLen, buf, count);
+  size_t n = CarryLen + count;
+  UINT cp = GetACP();
+  size_t whole = cp == CP_UTF8 ? Utf8WholeLength(Joined, n) : DbcsWholeLength(cp, Joined, n);
+  CarryLen = n - whole;
+  __builtin_memcpy(Carry, Joined + whole, CarryLen);
+  int w = whole == 0 ? 0
+                     : MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(Joined),
+                                           static_cast<int>(whole), ConsoleWide,
+                                           static_cast<int>(sizeof Joined));
+  DWORD done = 0;
+  EnterHost();
+  BOOL ok = w <= 0 || WriteConsoleW(Slot[1], ConsoleWide, static_cast<DWORD>(w), &done, nullptr);
+  LeaveHost();
+  if (!ok) {
+    DWORD err = GetLastError();
+    CheckBreak();
+    return WinErrorCode(err, HostOp::kWrite);
+  }
+  put = count;
+  return 0;
+}
+
 // Decimal digits of n at out; the count.
 int PutDecimal(wchar_t* out, unsigned long n) {
   wchar_t digits[10];
@@ -164,6 +213,8 @@ void PlatformStart() {
   SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   StartBreakWatch();
   StdOutDevice = GetFileType(Slot[1]) == FILE_TYPE_CHAR;
+  DWORD mode = 0;
+  StdOutConsole = GetConsoleMode(Slot[1], &mode) != 0;
   KeepDriveDir();
 }
 
@@ -344,6 +395,7 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
   CheckBreak();
   put = 0;
   if (!IsOpen(h)) return kIoFileNotOpen;
+  if (h == kStdOut && StdOutConsole && count > 0) return WriteConsoleText(buf, count, put);
   // A partial write is retried for the rest; a write that cannot go on (no
   // space, nobody reading) leaves the count short, as a full disk does.
   while (put < count) {

@@ -29,7 +29,13 @@ struct DirMark {
 // by ";", and one in double quotes is taken without them, as the command
 // interpreter does (a ";" inside the quotes separates nothing). "/?" alone
 // asks for the usage text, as Windows' own commands have it; a batch file's
-// "-h" stays a file name, as on DOS.
-constexpr HostRules kHostRules = {
-    "\\:/", sizeof(HostStr::bytes), sizeof(HostStr::bytes), sizeof(HostStr::bytes), ";", true,
-    false, "--in-place"};
+// "-h" stays a file name, as on DOS. "--in-place" as the first argument
+// edits the files after it, as on Linux.
+constexpr HostRules kHostRules = {"\\:/",
+                                  sizeof(HostStr::bytes),
+                                  sizeof(HostStr::bytes),
+                                  sizeof(HostStr::bytes),
+                                  ";",
+                                  true,
+                                  false,
+                                  "--in-place"};

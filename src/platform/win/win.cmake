@@ -19,18 +19,22 @@ endif()
 
 find_program(QUENDRAL_MINGW64_CXX NAMES x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++)
 find_program(QUENDRAL_MINGW32_CXX NAMES i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++)
+# The resource compilers of the same tool chains, for the manifest.
+find_program(QUENDRAL_MINGW64_RC NAMES x86_64-w64-mingw32-windres)
+find_program(QUENDRAL_MINGW32_RC NAMES i686-w64-mingw32-windres)
 # A machine without a cross compiler builds the other programs: one line
 # names each program skipped, and why.
 set(QUENDRAL_WIN_WIDTHS)
 foreach(bits 64 32)
-  if(QUENDRAL_MINGW${bits}_CXX)
+  if(QUENDRAL_MINGW${bits}_CXX AND QUENDRAL_MINGW${bits}_RC)
     list(APPEND QUENDRAL_WIN_WIDTHS ${bits})
   else()
     set(package g++-mingw-w64-x86-64)
     if(bits EQUAL 32)
       set(package g++-mingw-w64-i686)
     endif()
-    message(STATUS "build/win${bits}/QUENDRAL.EXE skipped: its cross compiler is missing "
+    message(STATUS "build/win${bits}/QUENDRAL.EXE skipped: its cross compiler or resource "
+                   "compiler is missing "
                    "(Debian package ${package}; scripts/setup.sh installs it)")
     quendral_require_all("build/win${bits}/QUENDRAL.EXE")
   endif()
@@ -44,20 +48,32 @@ list(APPEND QUENDRAL_WIN_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/plain_block.cp
 
 # Makes `target`, the Windows program `dir`/`file` in the build tree, with
 # `compiler` from the sources after the keyword SOURCES and with the include
-# directories after INCLUDES.
+# directories after INCLUDES; with MANIFEST and a resource compiler, the
+# program's manifest goes into it.
 function(quendral_win_executable target compiler dir file)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "SOURCES;INCLUDES")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "MANIFEST" "SOURCES;INCLUDES")
   set(out ${CMAKE_BINARY_DIR}/${dir}/${file})
   set(includes)
   foreach(inc IN LISTS arg_INCLUDES)
     list(APPEND includes -I${inc})
   endforeach()
+  set(resources)
+  if(arg_MANIFEST)
+    set(resources ${CMAKE_BINARY_DIR}/${dir}/${target}_rc.o)
+    add_custom_command(OUTPUT ${resources}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dir}
+      COMMAND ${arg_MANIFEST} -I ${QUENDRAL_WIN_PORT} -i ${QUENDRAL_WIN_PORT}/quendral.rc
+              -o ${resources}
+      DEPENDS ${QUENDRAL_WIN_PORT}/quendral.rc ${QUENDRAL_WIN_PORT}/quendral.manifest
+      COMMENT "Building ${dir}/${target}_rc.o"
+      VERBATIM)
+  endif()
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dir}
     COMMAND ${compiler} -std=gnu++20 -O2 ${QUENDRAL_CORE_OPTIONS} ${QUENDRAL_WARNINGS}
             -DQUENDRAL_VERSION_TEXT="${QUENDRAL_VERSION}" -DWIN32_LEAN_AND_MEAN -D_WIN32_WINNT=0x0601
-            ${includes} ${arg_SOURCES} -static -s -Wl,--no-insert-timestamp -o ${out}
-    DEPENDS ${arg_SOURCES} ${QUENDRAL_WIN_HEADERS}
+            ${includes} ${arg_SOURCES} ${resources} -static -s -Wl,--no-insert-timestamp -o ${out}
+    DEPENDS ${arg_SOURCES} ${resources} ${QUENDRAL_WIN_HEADERS}
     COMMENT "Building ${dir}/${file}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${out})
@@ -65,6 +81,7 @@ endfunction()
 
 foreach(bits IN LISTS QUENDRAL_WIN_WIDTHS)
   quendral_win_executable(quendral_win${bits} ${QUENDRAL_MINGW${bits}_CXX} win${bits} QUENDRAL.EXE
+    MANIFEST ${QUENDRAL_MINGW${bits}_RC}
     SOURCES ${CORE_SOURCES} ${QUENDRAL_WIN_SOURCES}
     INCLUDES ${CMAKE_SOURCE_DIR}/src ${QUENDRAL_WIN_PORT})
 endforeach()

@@ -184,3 +184,19 @@ const C* PathForWindows(const C* name, const C* full, size_t fullLen, C* out, si
   if (fullLen < kWinMaxPath || fullLen >= cap || !LongPathForm(full, out, cap)) return name;
   return out;
 }
+
+// Of `n` bytes of UTF-8 text written to a console in pieces, how many end
+// on a whole character: a sequence cut at the end of the piece (at most 3
+// bytes, of a lead byte that announces more than follow) waits for the next
+// piece, so that a character is never shown as two replacement marks. A
+// byte that begins no sequence is whole by itself.
+inline size_t Utf8WholeLength(const uint8_t* p, size_t n) {
+  // The last lead byte among the last three bytes, and what it announces.
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    uint8_t b = p[n - back];
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    return need > back ? n - back : n;
+  }
+  return n;
+}

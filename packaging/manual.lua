@@ -8,6 +8,8 @@
 --    keep words for those platforms alone ("a name<!-- only: linux win -->,
 --    whole<!-- end -->,"), which the guide read on its own shows with the
 --    rest.
+--    A marker may stand anywhere, also at the start of a line inside a
+--    paragraph, which GitHub Markdown reads as the start of an HTML block.
 --  * Every other HTML comment (the checks of the transcripts) goes.
 --  * With -M promote=1 (the manual page) the guide's introduction, before
 --    its first section, goes: the page's head introduces it.
@@ -64,11 +66,55 @@ local function keep_platform(list)
   return out
 end
 
+-- A line of a paragraph that begins with a platform's marker starts an HTML
+-- block in GitHub Markdown, which cuts the paragraph in three: the lines
+-- before it, the marker's line as raw HTML, and the lines after it. The
+-- three are joined again, so that a segment is kept or dropped whole
+-- wherever its marker was written.
+local function rejoin(blocks)
+  local out = pandoc.List()
+  local i = 1
+  while i <= #blocks do
+    local b = blocks[i]
+    local marker, rest
+    if b.t == "RawBlock" and b.format == "html" then
+      marker, rest = b.text:match("^%s*(<!%-%-%s*only:.-%-%->)(.*)$")
+    end
+    if marker and rest:match("%S") then
+      local kind = pandoc.Para
+      local inlines = pandoc.List()
+      local before = out[#out]
+      if before and (before.t == "Para" or before.t == "Plain") then
+        kind = before.t == "Plain" and pandoc.Plain or pandoc.Para
+        inlines:extend(before.content)
+        inlines:insert(pandoc.SoftBreak())
+        out:remove(#out)
+      end
+      inlines:insert(pandoc.RawInline("html", marker))
+      for _, parsed in ipairs(pandoc.read(rest, "gfm").blocks) do
+        if parsed.content then inlines:extend(parsed.content) end
+      end
+      local after = blocks[i + 1]
+      if after and (after.t == "Para" or after.t == "Plain") then
+        inlines:insert(pandoc.SoftBreak())
+        inlines:extend(after.content)
+        i = i + 1
+      end
+      out:insert(kind(inlines))
+    else
+      out:insert(b)
+    end
+    i = i + 1
+  end
+  return out
+end
+
 function Pandoc(doc)
   platform = pandoc.utils.stringify(doc.meta.platform or "")
   if platform == "" then error("manual.lua: no platform (-M platform=linux, dos or win)") end
   local promote = pandoc.utils.stringify(doc.meta.promote or "") ~= ""
-  local kept = keep_platform(doc.blocks)
+  local joined = pandoc.walk_block(pandoc.Div(rejoin(doc.blocks)), {Blocks = rejoin}).content
+  local kept = keep_platform(joined)
   kept = pandoc.walk_block(pandoc.Div(kept), {Inlines = keep_platform}).content
   local blocks = pandoc.List()
   local introduction = false  -- between the guide's title and its first section

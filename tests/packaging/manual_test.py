@@ -68,6 +68,57 @@ def rendered(text):
     return done.stdout.decode("ascii", "replace")
 
 
+# A platform's words inside a paragraph, a list item or a table cell.
+SEGMENT = re.compile(r"<!-- only: ([a-z ]+?) -->((?:(?!<!--).)*?)<!-- end -->", re.S)
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+def plain_segments(source, guide):
+    """(platforms, the segment's words as a plain manual shows them) for every
+    platform segment of the guide inside a paragraph, list item or cell:
+    rendered by pandoc as one document, a numbered line between them."""
+    with open(guide, encoding="utf-8") as f:
+        found = [(m.group(1).split(), m.group(2)) for m in SEGMENT.finditer(f.read())
+                 if "\n\n" not in m.group(2) and m.group(2).strip()]
+    doc = "".join("\n\nSEGMENT-%d\n\n%s" % (i, text.replace("\n", " "))
+                  for i, (_, text) in enumerate(found))
+    done = subprocess.run(["pandoc", "-f", "gfm", "-t", "plain", "--columns=10000"],
+                          input=doc.encode(), capture_output=True)
+    check(done.returncode == 0, "pandoc failed: " + done.stderr.decode())
+    parts = re.split(r"^SEGMENT-\d+$", done.stdout.decode(), flags=re.M)[1:]
+    check(len(parts) == len(found), "the segments did not render one for one")
+    return [(names, words(part)) for (names, _), part in zip(found, parts)]
+
+
+def check_segments(source, guide):
+    """Each platform's segments stand whole in its manual; a segment of other
+    platforms, long enough to be told apart, stands in none of theirs. The
+    manuals are read as plain text, as the filter makes them for every
+    platform."""
+    segments = plain_segments(source, guide)
+    manuals = {}
+    for platform in FORBIDDEN:
+        done = subprocess.run(["pandoc", "-f", "gfm", "--lua-filter",
+                               os.path.join(source, "packaging", "manual.lua"),
+                               "-M", "platform=" + platform, "-t", "plain", "--columns=10000",
+                               guide], capture_output=True)
+        check(done.returncode == 0, "pandoc failed: " + done.stderr.decode())
+        manuals[platform] = done.stdout.decode()
+    for names, text in segments:
+        for platform, manual_text in manuals.items():
+            shown = words(manual_text)
+            if platform in names:
+                check(len(text.split()) < 3 or text in shown,
+                      "the %s manual lacks its words %r" % (platform, text))
+            elif len(text.split()) >= 6:
+                check(text not in shown, "the %s manual shows %s's words %r"
+                      % (platform, "/".join(names), text))
+    print("%d platform segments: each whole in its manuals, in no other" % len(segments))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
@@ -91,6 +142,7 @@ def main():
                          m and text[max(0, m.start() - 40):m.end() + 40]))
         print("the %s manual: %d lines, no other platform's commands, no file it lacks, no "
               "debris" % (platform, text.count("\n")))
+    check_segments(args.source, guide)
     # A guide whose shared text refers to a section only DOS has.
     with tempfile.TemporaryDirectory() as tmp:
         small = os.path.join(tmp, "guide.md")

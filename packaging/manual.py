@@ -8,6 +8,9 @@
   manual.py text GUIDE PLATFORM OUT VERSION
       the text manual of the DOS (dos) or Windows (win) package: plain ASCII
       of at most 80 columns, CR LF line ends
+  manual.py html GUIDE OUT VERSION
+      the user guide as the Linux package installs it: its Linux part, one
+      HTML page
 
 The packaging scripts import make_text.
 """
@@ -97,10 +100,21 @@ def make_man(guide, head, out, version, date):
         f.write(to_ascii(page, "Linux"))
 
 
+def make_html(guide, out, version):
+    page = run(["-M", "platform=linux", "-s", "-t", "html5",
+                "-M", "pagetitle=QUENDRAL %s user guide" % version, guide])
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
 def main(argv):
     if len(argv) == 6 and argv[0] == "man":
         _, guide, head, out, version, date = argv
         make_man(guide, head, out, version, date)
+        return 0
+    if len(argv) == 4 and argv[0] == "html":
+        _, guide, out, version = argv
+        make_html(guide, out, version)
         return 0
     if len(argv) == 5 and argv[0] == "text":
         _, guide, platform, out, version = argv

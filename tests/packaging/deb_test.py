@@ -35,7 +35,7 @@ EXPECTED_FILES = [
     "./usr/share/doc/quendral/copyright",
     "./usr/share/doc/quendral/examples/LETTER.TXT",
     "./usr/share/doc/quendral/examples/Quendral.InI",
-    "./usr/share/doc/quendral/guide.md",
+    "./usr/share/doc/quendral/guide.html",
     "./usr/share/lintian/overrides/quendral",
     "./usr/share/man/man1/quendral.1.gz",
 ]

@@ -67,7 +67,7 @@ def main():
             installed += [os.path.relpath(os.path.join(top, f), root) for f in files]
         examples = sorted(os.listdir(os.path.join(args.source, "examples")))
         expected = sorted(["bin/quendral", "share/doc/quendral/README.md",
-                           "share/doc/quendral/guide.md", "share/man/man1/quendral.1"] +
+                           "share/doc/quendral/guide.html", "share/man/man1/quendral.1"] +
                           ["share/doc/quendral/examples/" + name for name in examples])
         check(sorted(installed) == expected, "installed %s, expected %s" % (sorted(installed),
                                                                             expected))
@@ -85,8 +85,15 @@ def main():
         for target in re.findall(r"\]\(([^)#]+)(?:#[^)]*)?\)", readme):
             check(re.match(r"[a-z]+:", target) or os.path.exists(os.path.join(doc, target)),
                   "the installed README links to %s, which is not installed beside it" % target)
-        for name, source in ([("guide.md", "doc/guide.md")] +
-                             [("examples/" + name, "examples/" + name) for name in examples]):
+        # The installed guide is the Linux one: no DOS or Windows prompt, no
+        # raw platform marker.
+        with open(os.path.join(doc, "guide.html"), encoding="utf-8") as f:
+            html = f.read()
+        for foreign in ("C:\\&gt;", "C:\\Work&gt;", "<!-- only", "QUENDRAL.ZIP"):
+            check(foreign not in html, "the installed guide holds %r" % foreign)
+        check("--in-place" in html and "On Linux" in html,
+              "the installed guide lacks the Linux part")
+        for name, source in [("examples/" + name, "examples/" + name) for name in examples]:
             with open(os.path.join(root, "share/doc/quendral", name), "rb") as a, \
                  open(os.path.join(args.source, source), "rb") as b:
                 check(a.read() == b.read(), "share/doc/quendral/%s differs from %s" % (name, source))

@@ -29,14 +29,20 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu-user names its programs by the processor, mostly as the triplet does.
+# qemu-user names its programs by the processor, mostly as the triplet
+# does; the PowerPC ones it calls ppc.
 set(qemu ${QUENDRAL_CROSS_CPU})
 if(qemu MATCHES "^i[3-6]86$")
   set(qemu i386)
-elseif(qemu STREQUAL "powerpc64le")
-  set(qemu ppc64le)
+elseif(qemu MATCHES "^powerpc(64le|64)?$")
+  string(REPLACE "powerpc" "ppc" qemu ${qemu})
 endif()
 find_program(QUENDRAL_CROSS_QEMU qemu-${qemu})
 if(QUENDRAL_CROSS_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENDRAL_CROSS_QEMU} -L /usr/${QUENDRAL_CROSS})
+elseif(NOT QUENDRAL_CROSS_QEMU_SAID)
+  # Said once: the configure's own checks read this file too.
+  set(QUENDRAL_CROSS_QEMU_SAID ON CACHE INTERNAL "")
+  message(STATUS "No qemu-${qemu} here (Debian package qemu-user): the tests of the "
+                 "${QUENDRAL_CROSS} program cannot run on this machine")
 endif()

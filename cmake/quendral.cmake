@@ -2,21 +2,17 @@
 # and by fuzz/CMakeLists.txt: the version, and the warnings and language
 # options of the project's own code.
 #
-# The version is written once, in the top entry of debian/changelog
-# ("quendral (1.2-1) unstable; ..."): the program's banner and --version
-# line, the manuals and every package take the part before the dash, the
-# Debian packages the revision after it too.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog QUENDRAL_CHANGELOG_TOP LIMIT_COUNT 1)
-if(NOT QUENDRAL_CHANGELOG_TOP MATCHES "^quendral \\(([0-9][0-9.]*)-([0-9]+)\\) ")
-  message(FATAL_ERROR "debian/changelog does not begin with \"quendral (VERSION-REVISION) \": "
-                      "${QUENDRAL_CHANGELOG_TOP}")
-endif()
-set(QUENDRAL_VERSION ${CMAKE_MATCH_1})
-set(QUENDRAL_DEBIAN_REVISION ${CMAKE_MATCH_2})
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 
-# The same strictness for every build (native, sanitizer, DOS, Windows,
-# fuzz): every warning of these is an error.
-set(QUENDRAL_WARNINGS -Wall -Wextra -Wshadow -Werror)
+# The same warnings for every build (native, sanitizer, DOS, Windows,
+# fuzz). The test command and CI make each of them an error; a
+# distribution's or a user's build does not, so that a newer compiler's new
+# warnings never stop it.
+option(QUENDRAL_WERROR "Make every warning an error (the test command and CI)" OFF)
+set(QUENDRAL_WARNINGS -Wall -Wextra -Wshadow)
+if(QUENDRAL_WERROR)
+  list(APPEND QUENDRAL_WARNINGS -Werror)
+endif()
 # The core is freestanding C++: no exceptions, no RTTI, no guards around
 # static locals (the system is single-threaded).
 set(QUENDRAL_CORE_OPTIONS -fno-exceptions -fno-rtti -fno-threadsafe-statics)

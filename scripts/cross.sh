@@ -6,7 +6,12 @@
 # C library. All architectures are built and tested at once, each in
 # build-cross/ARCH with its log in build-cross/ARCH.log.
 #
-#   scripts/cross.sh [ARCH ...]     (default: arm64 armhf i386 ppc64el s390x)
+#   scripts/cross.sh [ARCH ...]
+#
+# By default the release architectures of Debian besides amd64: arm64 armel
+# armhf i386 mips64el mipsel ppc64el riscv64 s390x. The ports are tried on
+# request: powerpc ppc64 sparc64 m68k hppa alpha. (sh4's qemu-user crashes
+# before a program's first system call, and x32 has no emulator here.)
 #
 # One line per architecture, "cross ARCH: N passed, N failed" or
 # "cross ARCH: FAILED ...", then the last line "N passed, N failed"; the
@@ -15,16 +20,26 @@
 set -u
 cd "$(dirname "$0")/.."
 top=$(pwd)
-archs=${*:-arm64 armhf i386 ppc64el s390x}
+archs=${*:-arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x}
 jobs=$(nproc)
 
 triplet() {
   case "$1" in
     arm64) echo aarch64-linux-gnu ;;
+    armel) echo arm-linux-gnueabi ;;
     armhf) echo arm-linux-gnueabihf ;;
     i386) echo i686-linux-gnu ;;
+    mips64el) echo mips64el-linux-gnuabi64 ;;
+    mipsel) echo mipsel-linux-gnu ;;
     ppc64el) echo powerpc64le-linux-gnu ;;
+    riscv64) echo riscv64-linux-gnu ;;
     s390x) echo s390x-linux-gnu ;;
+    powerpc) echo powerpc-linux-gnu ;;
+    ppc64) echo powerpc64-linux-gnu ;;
+    sparc64) echo sparc64-linux-gnu ;;
+    m68k) echo m68k-linux-gnu ;;
+    hppa) echo hppa-linux-gnu ;;
+    alpha) echo alpha-linux-gnu ;;
     *) return 1 ;;
   esac
 }
@@ -41,7 +56,7 @@ one() {
     # Only the Linux program: the DOS and Windows programs are the same on
     # every build machine, and are built and tested by the native build.
     cmake -S "$top" -B "$dir" --toolchain "$top/cmake/linux-cross.cmake" -DQUENDRAL_CROSS="$t" \
-          -DQUENDRAL_DOS=OFF -DQUENDRAL_WINDOWS=OFF || { echo "FAILED: configure"; return; }
+          -DQUENDRAL_DOS=OFF -DQUENDRAL_WINDOWS=OFF -DQUENDRAL_WERROR=ON || { echo "FAILED: configure"; return; }
     grep -q '^QUENDRAL_CROSS_QEMU:FILEPATH=/' "$dir/CMakeCache.txt" ||
       { echo "FAILED: qemu-user for $t is not installed"; return; }
     cmake --build "$dir" -j"$jobs" || { echo "FAILED: build"; return; }
@@ -49,18 +64,19 @@ one() {
     (cd "$dir" && ctest --output-on-failure -j"$jobs" -L 'unit|e2e') >"$dir/ctest.out" 2>&1 || rc=$?
     cat "$dir/ctest.out"
     passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out")
+    skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.out")
     total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.out")
-    failed=$((total - passed))
+    failed=$((total - passed - skipped))
     if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
     (cd "$dir" && cpack -G DEB) || { echo "FAILED: cpack"; return; }
     deb=$(ls "$dir"/quendral_*_"$arch".deb 2>/dev/null)
     label=$(dpkg-deb -f "$deb" Architecture 2>/dev/null)
     depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null)
-    if [ "$label" != "$arch" ] || ! expr "$depends" : 'libc6 (>= 2\.[0-9]*)$' >/dev/null; then
+    if [ "$label" != "$arch" ] || ! expr "$depends" : 'libc6\(\.1\)\{0,1\} (>= 2\.[0-9]*)$' >/dev/null; then
       echo "FAILED: the package ${deb:-(none)} says Architecture '$label', Depends '$depends'"
       return
     fi
-    echo "$passed passed, $failed failed ($(basename "$deb"): Depends $depends)"
+    echo "$passed passed, $failed failed ($(basename "$deb"): Depends $depends; $skipped skipped)"
   } >"$log" 2>&1
 }
 

@@ -57,7 +57,8 @@ pkg wine
 pkg wine64
 # The Linux program for the other Debian architectures (scripts/cross.sh):
 # Debian's cross compilers, and qemu-user to run what they make.
-for triplet in aarch64-linux-gnu arm-linux-gnueabihf i686-linux-gnu powerpc64le-linux-gnu \
+for triplet in aarch64-linux-gnu arm-linux-gnueabi arm-linux-gnueabihf i686-linux-gnu \
+               mips64el-linux-gnuabi64 mipsel-linux-gnu powerpc64le-linux-gnu riscv64-linux-gnu \
                s390x-linux-gnu; do
   pkg "g++-$triplet"
 done

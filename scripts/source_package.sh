@@ -1,13 +1,17 @@
 #!/bin/sh
-# Builds the Debian source package of debian/ as a distribution would, from
-# a copy of the tree's files (those git knows and those it would add), in a
-# folder of its own: apt-get build-dep, dpkg-buildpackage -us -uc -b (which
-# builds the Linux program and runs its tests), lintian on the result, then
+# Builds the Debian package as a distribution would, from the upstream
+# release of the tree (scripts/release.sh, of the files git knows as they
+# stand now), in a folder of its own: apt-get build-dep, dpkg-buildpackage
+# -us -uc (the source package and the binary one, which builds the Linux
+# program and runs its tests) as an unprivileged user, as build daemons
+# build; that every test of the build and of autopkgtest ran; lintian on
+# the result (-EvIL +pedantic); a nocheck build, which builds no test; then
 # the package's autopkgtest on this machine (the null testbed), after which
-# the package is removed again. One line per check, "ok: ..." or
-# "FAILED: ...", and the last line "N passed, N failed"; the status is not 0
-# when any check failed. Needs root and Debian's dpkg-dev, debhelper,
-# lintian and autopkgtest (scripts/setup.sh installs them).
+# the package is removed again. One line per check, "ok: ..." or "FAILED:
+# ...", and the last line "N passed, N failed"; the status is not 0 when any
+# check failed. Needs root (for build-dep and autopkgtest) and Debian's
+# dpkg-dev, debhelper, lintian and autopkgtest (scripts/setup.sh installs
+# them).
 set -u
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -37,17 +41,46 @@ finish() {
   exit
 }
 
-src="$work/quendral"
-mkdir "$src"
-(git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$src") ||
-  { echo "FAILED: copying the tree"; failed=1; finish; }
+version=$(cat VERSION)
+# The tracked files as they stand now, as a commit of their own that
+# changes nothing in the tree.
+commit=$(git stash create)
+scripts/release.sh "$work" "${commit:-HEAD}" >/dev/null ||
+  { echo "FAILED: making the upstream tarball"; failed=1; finish; }
+src="$work/quendral-$version"
+tar -xzf "$work/quendral-$version.tar.gz" -C "$work" ||
+  { echo "FAILED: unpacking the upstream tarball"; failed=1; finish; }
+
+# The build as an unprivileged user, as build daemons build
+# (Rules-Requires-Root: no).
+NOBODY=65534
+as_builder() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups env HOME="$work" "$@"
+  else
+    "$@"
+  fi
+}
+[ "$(id -u)" -ne 0 ] || chown -R $NOBODY:$NOBODY "$work"
 
 export DEBIAN_FRONTEND=noninteractive
 check "apt-get build-dep ./" sh -c "cd '$src' && apt-get -o DPkg::Lock::Timeout=600 build-dep -y ./"
-check "dpkg-buildpackage -us -uc -b" \
-  sh -c "cd '$src' && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc -b"
-changes=$(ls "$work"/quendral_*.changes 2>/dev/null)
+check "dpkg-buildpackage -us -uc, as an unprivileged user" \
+  as_builder sh -c "cd '$src' && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc > '$work/build.log' 2>&1 || { tail -n 60 '$work/build.log'; exit 1; }"
+changes=$(ls "$work"/quendral_*_"$(dpkg --print-architecture)".changes 2>/dev/null)
 [ -n "$changes" ] || { echo "FAILED: dpkg-buildpackage made no .changes"; failed=$((failed + 1)); finish; }
+check "the source package is made from the upstream tarball" \
+  sh -c "ls '$work'/quendral_*.dsc && grep -q 'quendral_$version.orig.tar.gz' '$work'/quendral_*.dsc"
+# Each test of the package build ran: every label's tests, the
+# transcripts of the README and the guide among them.
+ran() {
+  grep -qE "Test +#[0-9]+: [A-Za-z0-9]+\.[A-Za-z0-9]+ .* Passed" "$work/build.log" ||
+    { echo "no unit test passed"; return 1; }
+  for test in readme_native guide_native e2e_run e2e_faults e2e_inplace; do
+    grep -qE "Test +#[0-9]+: $test .* Passed" "$work/build.log" || { echo "$test did not pass"; return 1; }
+  done
+}
+check "the package build ran the unit, end-to-end and documentation tests" ran
 
 # The package's version is the program's: the build took it from the same
 # debian/changelog.
@@ -57,10 +90,10 @@ check "the package's version $version is the program's" \
   sh -c "dpkg-deb --fsys-tarfile '$deb' | tar -xOf - ./usr/bin/quendral > '$work/installed' &&
          chmod +x '$work/installed' && '$work/installed' --version | tr -d '\r' | grep -qx 'quendral ${version%-*}'"
 
-# lintian: no error and no warning (information and overridden tags may
-# stay).
+# lintian: no error and no warning (information, pedantic and overridden
+# tags may stay).
 lint() {
-  lintian --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1
+  lintian -EvIL +pedantic --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1
   rc=$?
   cat "$work/lintian"
   ! grep -E '^[EW]: ' "$work/lintian" && [ "$rc" -eq 0 ]
@@ -74,7 +107,25 @@ if dpkg -s quendral >/dev/null 2>&1; then
   failed=$((failed + 1))
   finish
 fi
-check "autopkgtest of debian/tests" autopkgtest "$changes" "$src/" -- null
+# The nocheck build: no test is built, none runs.
+nocheck() {
+  as_builder sh -c "cd '$src' && DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b > '$work/nocheck.log' 2>&1" ||
+    { tail -n 40 "$work/nocheck.log"; return 1; }
+  ! grep -E "unit_tests|gtest|Start +[0-9]+:" "$work/nocheck.log"
+}
+check "a nocheck build builds no test" nocheck
+
+autotest() {
+  autopkgtest "$changes" "$src/" -- null >"$work/autopkgtest" 2>&1
+  rc=$?
+  cat "$work/autopkgtest"
+  [ "$rc" -eq 0 ] || return 1
+  # Every test of debian/tests/control ran and passed.
+  for test in $(sed -n 's/^Tests: *//p' "$src/debian/tests/control"); do
+    grep -qE "^$test +PASS" "$work/autopkgtest" || { echo "$test did not pass"; return 1; }
+  done
+}
+check "autopkgtest of debian/tests, each of its tests" autotest
 dpkg -r quendral >/dev/null 2>&1
 check "the package is removed again" sh -c "! dpkg -s quendral >/dev/null 2>&1"
 finish

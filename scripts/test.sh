@@ -125,7 +125,7 @@ rm -rf build build-asan build-fuzz
 unset SOURCE_DATE_EPOCH
 # Every program, manual and package must be built: nothing is skipped here.
 step "build: configuring the release build in build/" \
-  cmake -S . -B build -DQUENDRAL_REQUIRE_ALL=ON
+  cmake -S . -B build -DQUENDRAL_REQUIRE_ALL=ON -DQUENDRAL_WERROR=ON
 step "build: compiling the release build" cmake --build build -j"$jobs"
 ctest_suite "ctest release" build
 repro_suite
@@ -134,7 +134,7 @@ repro_suite
 script_suite "other architectures" scripts/cross.sh
 script_suite "source package" scripts/source_package.sh
 step "build: configuring the sanitizer build in build-asan/" \
-  cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUENDRAL_WERROR=ON
 step "build: compiling the sanitizer build" cmake --build build-asan -j"$jobs"
 ctest_suite "ctest sanitizer" build-asan
 

@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases_lib  # noqa: E402
 
 NOBODY = 65534
+SKIPPED = 77
 TIMEOUT = 60
 # The library that cuts writes short (short_writes.cpp), from --short-writes-lib.
 SHORT_WRITES_LIB = None
@@ -406,6 +407,10 @@ def main():
         kept = [c for c in cases if not set(c.get("harness", {})) & set(NATIVE_ONLY_HARNESS)]
         skipped += len(cases) - len(kept)
         cases = kept
+    if not cases:
+        # A table that runs nothing has not passed.
+        print("e2e: skipped: none of the %d cases can run here" % skipped)
+        return SKIPPED
     passed, failed = cases_lib.report((case, run_case(case, exe), []) for case in cases)
     print("e2e: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The version as the configure reads it (cmake/version.cmake), from every
+form of Debian version that a distribution's changelog may carry: an epoch,
+a binNMU, an NMU, a derivative's, a backport's, a stable update's, and a
+native version; and a changelog for another upstream version than VERSION's
+stops the configure.
+
+Usage: version_test.py --source DIR
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")]
+from sample import check, run_main  # noqa: E402
+
+# The changelog's version, and the epoch, upstream version and revision read
+# from it (None: the configure stops).
+FORMS = [
+    ("1.2-1", ("", "1.2", "1")),
+    ("1.2-1+b1", ("", "1.2", "1+b1")),
+    ("1.2-1.1", ("", "1.2", "1.1")),
+    ("1.2-1ubuntu1", ("", "1.2", "1ubuntu1")),
+    ("1.2-1~bpo12+1", ("", "1.2", "1~bpo12+1")),
+    ("1.2-1+deb12u1", ("", "1.2", "1+deb12u1")),
+    ("1:1.2-1", ("1", "1.2", "1")),
+    ("1.2", ("", "1.2", "")),
+    ("1.3-1", None),
+    ("1.2-", None),
+]
+
+PRINT = """include(${TOP}/cmake/version.cmake)
+message(NOTICE "[${QUENDRAL_DEBIAN_EPOCH}|${QUENDRAL_VERSION}|${QUENDRAL_DEBIAN_REVISION}]")
+"""
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--source", required=True)
+    args = ap.parse_args()
+    with tempfile.TemporaryDirectory() as tmp:
+        script = os.path.join(tmp, "print.cmake")
+        with open(script, "w") as f:
+            f.write(PRINT)
+        with open(os.path.join(args.source, "VERSION")) as f:
+            check(f.read().strip() == "1.2", "the table is written for VERSION 1.2")
+        for version, want in FORMS:
+            changelog = os.path.join(tmp, "changelog")
+            with open(changelog, "w") as f:
+                f.write("quendral (%s) unstable; urgency=medium\n\n  * A release.\n" % version)
+            done = subprocess.run(["cmake", "-DTOP=" + os.path.abspath(args.source),
+                                   "-DQUENDRAL_CHANGELOG=" + changelog, "-P", script],
+                                  capture_output=True, text=True)
+            if want is None:
+                check(done.returncode != 0, "the configure took %s" % version)
+                print("%-16s refused" % version)
+                continue
+            check(done.returncode == 0, "the configure stopped at %s: %s" % (version, done.stderr))
+            got = done.stderr.strip().strip("[]").split("|")
+            check(tuple(got) == want, "%s gave %r, expected %r" % (version, got, want))
+            print("%-16s epoch %r, upstream %s, revision %r" % (version, *want))
+
+
+run_main(main)

@@ -30,12 +30,16 @@ if(CPACK_QUENDRAL_OBJDUMP)
     message(FATAL_ERROR "debian_tree: ${CPACK_QUENDRAL_OBJDUMP} cannot read ${exe}")
   endif()
   # The C library's package is named by its soname: libc6 for libc.so.6,
-  # libc6.1 for alpha's libc.so.6.1.
+  # libc6.1 for alpha's libc.so.6.1. Its dynamic loader, which some
+  # architectures name as needed too (for the stack guard), is in the same
+  # package.
   string(REGEX MATCHALL "NEEDED +[^ \n]+" needed "${dump}")
   set(libc_package "")
   foreach(lib IN LISTS needed)
     if(lib MATCHES " libc\\.so\\.([0-9.]+)$")
       set(libc_package "libc${CMAKE_MATCH_1}")
+    elseif(lib MATCHES " ld[-.][A-Za-z0-9_.-]*\\.so[.0-9]*$")
+      # the C library's loader
     else()
       message(FATAL_ERROR "debian_tree: the program needs ${lib}, not only the C library")
     endif()

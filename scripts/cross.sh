@@ -62,6 +62,12 @@ one() {
     cmake --build "$dir" -j"$jobs" || { echo "FAILED: build"; return; }
     rc=0
     (cd "$dir" && ctest --output-on-failure -j"$jobs" -L 'unit|e2e') >"$dir/ctest.out" 2>&1 || rc=$?
+    # 32-bit x86 once more on a processor without SSE2 (a Pentium III):
+    # the unit tests of the scan's ways, which must take the plain way.
+    if [ "$arch" = i386 ]; then
+      (cd "$dir" && QEMU_CPU=pentium3 ctest --output-on-failure -j"$jobs" -L unit \
+        -R 'ScanUnit|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
+    fi
     cat "$dir/ctest.out"
     passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out")
     skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.out")

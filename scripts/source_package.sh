@@ -93,7 +93,7 @@ check "the package's version $version is the program's" \
 # lintian: no error and no warning (information, pedantic and overridden
 # tags may stay).
 lint() {
-  lintian -EvIL +pedantic --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1
+  as_builder lintian -EvIL +pedantic --tag-display-limit 0 "$changes" >"$work/lintian" 2>&1
   rc=$?
   cat "$work/lintian"
   ! grep -E '^[EW]: ' "$work/lintian" && [ "$rc" -eq 0 ]

@@ -26,24 +26,20 @@ bool CpuHasSse2() {
 #if defined(__x86_64__)
   return true;
 #else
-  constexpr uint32_t kSse2 = 1u << 26;
-  return (CpuId(1).d & kSse2) != 0;
+  return Sse2FromCpuId(CpuId(1).d);
 #endif
 }
 
 bool CpuHasAvx2() {
-  if (CpuId(0).a < 7) return false;
+  uint32_t maxLeaf = CpuId(0).a;
   CpuIdRegs one = CpuId(1);
+  // xgetbv exists only where OSXSAVE says so.
   constexpr uint32_t kOsXsave = 1u << 27;
-  constexpr uint32_t kAvx = 1u << 28;
-  if ((one.c & kOsXsave) == 0 || (one.c & kAvx) == 0) return false;
+  if (maxLeaf < 7 || (one.c & kOsXsave) == 0) return false;
   uint32_t lo;
   uint32_t hi;
   __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  constexpr uint32_t kSseAndAvxState = 0x6;
-  if ((lo & kSseAndAvxState) != kSseAndAvxState) return false;
-  constexpr uint32_t kAvx2 = 1u << 5;
-  return (CpuId(7).b & kAvx2) != 0;
+  return Avx2FromCpuId(maxLeaf, one.c, lo, CpuId(7).b);
 }
 
 #else

@@ -159,9 +159,24 @@ def open_stdin(case, root):
         fd = os.open(os.path.join(root, setup["file"]), os.O_RDONLY)
         os.lseek(fd, setup.get("offset", 0), os.SEEK_SET)
         return fd, None, None
+    read_end, write_end = os.pipe()
+    if "zeros" in setup:
+        # Many zero bytes, written in large pieces.
+        def feed_zeros():
+            left = setup["zeros"]
+            piece = bytes(1 << 20)
+            try:
+                while left > 0:
+                    left -= os.write(write_end, piece[:min(left, len(piece))])
+            except BrokenPipeError:
+                pass
+            os.close(write_end)
+
+        feeder = threading.Thread(target=feed_zeros)
+        feeder.start()
+        return read_end, feeder, None
     with open(os.path.join(root, setup["pipe"]), "rb") as f:
         data = f.read()
-    read_end, write_end = os.pipe()
     hold = setup.get("hold_open", False)
 
     def feed():

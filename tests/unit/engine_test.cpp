@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "common/digits.h"
 #include "config/config.h"
+#include "engine/cpu.h"
 #include "engine/report.h"
 #include "engine/scan.h"
 #include "files/files.h"
@@ -109,6 +111,23 @@ std::vector<ScanUnit> Units() {
   return units;
 }
 
+// The identification words as the processor gives them, each bit alone and
+// the others set, so that a reading of the wrong bit fails.
+TEST(CpuIdReading, EachFeatureFromItsOwnBit) {
+  EXPECT_TRUE(Sse2FromCpuId(1u << 26));
+  EXPECT_FALSE(Sse2FromCpuId(~(1u << 26)));
+  EXPECT_FALSE(Sse2FromCpuId(1u << 25)) << "bit 25 is SSE, not SSE2";
+  const uint32_t ecx = (1u << 27) | (1u << 28);
+  EXPECT_TRUE(Avx2FromCpuId(7, ecx, 0x7, 1u << 5));
+  EXPECT_TRUE(Avx2FromCpuId(13, ecx, 0x6, 1u << 5));
+  EXPECT_FALSE(Avx2FromCpuId(6, ecx, 0x7, 1u << 5)) << "no leaf 7";
+  EXPECT_FALSE(Avx2FromCpuId(7, 1u << 28, 0x7, 1u << 5)) << "the system saves no AVX registers";
+  EXPECT_FALSE(Avx2FromCpuId(7, 1u << 27, 0x7, 1u << 5)) << "no AVX";
+  EXPECT_FALSE(Avx2FromCpuId(7, ecx, 0x2, 1u << 5)) << "XCR0 keeps no AVX state";
+  EXPECT_FALSE(Avx2FromCpuId(7, ecx, 0x4, 1u << 5)) << "XCR0 keeps no SSE state";
+  EXPECT_FALSE(Avx2FromCpuId(7, ecx, 0x7, ~(1u << 5))) << "no AVX2";
+}
+
 // The way the program takes on this host: a vector way wherever the host
 // has one (NEON on 64-bit ARM; AVX2, else SSE2, on x86 where the processor
 // has them), else the plain way with its table of first bytes.
@@ -124,6 +143,13 @@ TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
                                                        : ScanUnit::kPlain;
 #if defined(__x86_64__)
   EXPECT_TRUE(ScanUnitAvailable(ScanUnit::kSse2)) << "every x86-64 has SSE2";
+#else
+  // The kernel's own reading of the processor (on 32-bit x86 the hardware
+  // capabilities are leaf 1's EDX), apart from the program's.
+  bool kernelSse2 = (getauxval(AT_HWCAP) & (1ul << 26)) != 0;
+  EXPECT_EQ(ScanUnitAvailable(ScanUnit::kSse2), kernelSse2)
+      << "the kernel says SSE2 is " << (kernelSse2 ? "there" : "missing");
+  if (kernelSse2) EXPECT_NE(plan.unit, ScanUnit::kPlain) << "SSE2 is there, and not taken";
 #endif
 #else
   ScanUnit want = ScanUnit::kPlain;

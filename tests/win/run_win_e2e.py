@@ -55,7 +55,7 @@ SKIPPED = 77
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
-SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout")
+SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout", "sparse")
 
 
 def win_text(text, case_dir):

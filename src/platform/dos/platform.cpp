@@ -14,6 +14,9 @@ namespace {
 constexpr uint8_t kDirPathLimit = 127;
 // 65521 bytes, rounded up to whole paragraphs.
 constexpr uint16_t kBlockParagraphs = (kBlockBufSize + 15) / 16;
+// Every byte of a block buffer lies in its own memory block: one byte past
+// it would be the next block's memory control block.
+static_assert(kBlockParagraphs * 16ul >= kBlockBufSize, "a block buffer outgrows its memory");
 // Handles 0 to 4 (standard input, output, error, auxiliary, printer) belong
 // to the process and are never closed.
 constexpr FileHandle kFirstOwnHandle = 5;

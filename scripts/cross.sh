@@ -78,7 +78,8 @@ one() {
     deb=$(ls "$dir"/quendral_*_"$arch".deb 2>/dev/null)
     label=$(dpkg-deb -f "$deb" Architecture 2>/dev/null)
     depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null)
-    if [ "$label" != "$arch" ] || ! expr "$depends" : 'libc6\(\.1\)\{0,1\} (>= 2\.[0-9]*)$' >/dev/null; then
+    if [ "$label" != "$arch" ] ||
+       ! printf '%s\n' "$depends" | grep -Eqx 'libc6(\.1)? \(>= 2\.[0-9]+\)'; then
       echo "FAILED: the package ${deb:-(none)} says Architecture '$label', Depends '$depends'"
       return
     fi

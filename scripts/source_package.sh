@@ -63,6 +63,16 @@ as_builder() {
 }
 [ "$(id -u)" -ne 0 ] || chown -R $NOBODY:$NOBODY "$work"
 
+# What the package's tests call, beyond what every Debian system has, is
+# in Build-Depends (a build in a clean chroot would fail without it).
+build_depends() {
+  for tool in cmake pandoc python3 strace mount libgtest-dev; do
+    grep -Eq "^ +$tool( |,|$)|Build-Depends:.* $tool( |,|$)" "$src/debian/control" ||
+      { echo "debian/control does not list $tool"; return 1; }
+  done
+}
+check "Build-Depends lists every tool the build and its tests call" build_depends
+
 export DEBIAN_FRONTEND=noninteractive
 check "apt-get build-dep ./" sh -c "cd '$src' && apt-get -o DPkg::Lock::Timeout=600 build-dep -y ./"
 check "dpkg-buildpackage -us -uc, as an unprivileged user" \

@@ -38,7 +38,7 @@ if(CPACK_QUENDRAL_OBJDUMP)
   foreach(lib IN LISTS needed)
     if(lib MATCHES " libc\\.so\\.([0-9.]+)$")
       set(libc_package "libc${CMAKE_MATCH_1}")
-    elseif(lib MATCHES " ld[-.][A-Za-z0-9_.-]*\\.so[.0-9]*$")
+    elseif(lib MATCHES " ld[A-Za-z0-9_.-]*\\.so[.0-9]*$")
       # the C library's loader
     else()
       message(FATAL_ERROR "debian_tree: the program needs ${lib}, not only the C library")

@@ -61,12 +61,16 @@ one() {
       { echo "FAILED: qemu-user for $t is not installed"; return; }
     cmake --build "$dir" -j"$jobs" || { echo "FAILED: build"; return; }
     rc=0
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" -L 'unit|e2e') >"$dir/ctest.out" 2>&1 || rc=$?
+    # 32-bit x86 runs on an emulated processor with SSE2 first.
+    sse2=""
+    [ "$arch" != i386 ] || sse2=1
+    (cd "$dir" && QUENDRAL_EXPECT_SSE2=$sse2 ctest --output-on-failure -j"$jobs" -L 'unit|e2e') \
+      >"$dir/ctest.out" 2>&1 || rc=$?
     # 32-bit x86 once more on a processor without SSE2 (a Pentium III):
     # the unit tests of the scan's ways, which must take the plain way.
     if [ "$arch" = i386 ]; then
-      (cd "$dir" && QEMU_CPU=pentium3 ctest --output-on-failure -j"$jobs" -L unit \
-        -R 'ScanUnit|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
+      (cd "$dir" && QEMU_CPU=pentium3 QUENDRAL_EXPECT_SSE2=0 ctest --output-on-failure \
+        -j"$jobs" -L unit -R 'ScanUnit|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
     fi
     cat "$dir/ctest.out"
     passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out")

@@ -129,7 +129,7 @@ step "build: configuring the release build in build/" \
 step "build: compiling the release build" cmake --build build -j"$jobs"
 ctest_suite "ctest release" build
 repro_suite
-# The Linux program for arm64, armhf, i386, ppc64el and s390x, tested under
+# The Linux program for the nine other release architectures, tested under
 # qemu-user; then the source package, built, linted and tried.
 script_suite "other architectures" scripts/cross.sh
 script_suite "source package" scripts/source_package.sh

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -144,12 +144,16 @@ TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
 #if defined(__x86_64__)
   EXPECT_TRUE(ScanUnitAvailable(ScanUnit::kSse2)) << "every x86-64 has SSE2";
 #else
-  // The kernel's own reading of the processor (on 32-bit x86 the hardware
-  // capabilities are leaf 1's EDX), apart from the program's.
-  bool kernelSse2 = (getauxval(AT_HWCAP) & (1ul << 26)) != 0;
-  EXPECT_EQ(ScanUnitAvailable(ScanUnit::kSse2), kernelSse2)
-      << "the kernel says SSE2 is " << (kernelSse2 ? "there" : "missing");
-  if (kernelSse2) EXPECT_NE(plan.unit, ScanUnit::kPlain) << "SSE2 is there, and not taken";
+  // What the processor has, as the runner knows it apart from the program
+  // (scripts/cross.sh runs 32-bit x86 on an emulated processor with SSE2,
+  // and on a Pentium III without it).
+  const char* expect = getenv("QUENDRAL_EXPECT_SSE2");
+  if (expect != nullptr) {
+    bool sse2 = expect[0] == '1';
+    EXPECT_EQ(ScanUnitAvailable(ScanUnit::kSse2), sse2)
+        << "the processor " << (sse2 ? "has" : "lacks") << " SSE2";
+    EXPECT_EQ(plan.unit != ScanUnit::kPlain, sse2) << "took " << ScanUnitName(plan.unit);
+  }
 #endif
 #else
   ScanUnit want = ScanUnit::kPlain;

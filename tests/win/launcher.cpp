@@ -23,6 +23,8 @@
 //                    reading and writing and not cut
 //   stdin PATH       standard input is a pipe that the launcher fills with
 //                    the bytes of the file PATH and then closes
+//   stdinat N PATH   standard input is the file PATH itself, standing at
+//                    byte N
 //   break MS         standard output is a pipe that the launcher leaves
 //                    unread: MS milliseconds after the start it sends Ctrl-C
 //                    to the processes of its console, itself excepted, and
@@ -48,6 +50,8 @@ struct Case {
   char env[kTextCap];
   DWORD envLen;
   char stdinFile[MAX_PATH];
+  char stdinAt[MAX_PATH];
+  ULONGLONG stdinOffset;
   char onto[MAX_PATH];
   char hold[MAX_PATH];
   bool closed[3];
@@ -176,6 +180,11 @@ void RunCase() {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     CreatePipe(&in, &feed, &sa, 0);
     SetHandleInformation(feed, HANDLE_FLAG_INHERIT, 0);
+  } else if (Current.stdinAt[0] != '\0') {
+    in = Inheritable(Current.stdinAt, GENERIC_READ, OPEN_EXISTING);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(Current.stdinOffset);
+    SetFilePointerEx(in, at, nullptr, FILE_BEGIN);
   } else {
     in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
   }
@@ -323,6 +332,14 @@ void Line(const char* line, size_t n) {
     Copy(Current.hold, sizeof Current.hold, line + 5, n - 5);
   } else if (Begins(line, n, "onto ")) {
     Copy(Current.onto, sizeof Current.onto, line + 5, n - 5);
+  } else if (Begins(line, n, "stdinat ")) {
+    size_t i = 8;
+    ULONGLONG at = 0;
+    while (i < n && line[i] >= '0' && line[i] <= '9') {
+      at = at * 10 + static_cast<ULONGLONG>(line[i++] - '0');
+    }
+    Current.stdinOffset = at;
+    if (i < n) Copy(Current.stdinAt, sizeof Current.stdinAt, line + i + 1, n - i - 1);
   } else if (Begins(line, n, "stdin ")) {
     Copy(Current.stdinFile, sizeof Current.stdinFile, line + 6, n - 6);
   } else if (Begins(line, n, "break ")) {

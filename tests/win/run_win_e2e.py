@@ -55,7 +55,8 @@ SKIPPED = 77
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
-SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout", "sparse")
+SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout", "sparse",
+                  "stdin")
 
 
 def win_text(text, case_dir):
@@ -91,6 +92,10 @@ def list_record(case, tag, case_dir, program):
         lines.append("hold %s\\%s" % (case_dir, win["hold"].replace("/", "\\")))
     if "stdin_pipe" in win:
         lines.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
+    stdin = harness.get("stdin", {})
+    if "file" in stdin:
+        lines.append("stdinat %d %s\\%s" % (stdin.get("offset", 0), case_dir,
+                                             stdin["file"].replace("/", "\\")))
     if "ctrl_c_after_ms" in win:
         lines.append("break %d" % win["ctrl_c_after_ms"])
     lines.append("run")
@@ -163,6 +168,9 @@ def main():
             if key in case:
                 raise SystemExit("%s: %r is another platform's set-up; mark the case for it"
                                  % (case["name"], key))
+        if set(case.get("harness", {}).get("stdin", {})) - {"file", "offset"}:
+            raise SystemExit("%s: harness stdin %r is native-only; mark the case for it"
+                             % (case["name"], case["harness"]["stdin"]))
         if case.get("harness", {}).get("stdout", "closed_pipe") != "closed_pipe":
             raise SystemExit("%s: harness stdout %r is native-only; mark the case for it"
                              % (case["name"], case["harness"]["stdout"]))

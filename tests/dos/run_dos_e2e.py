@@ -96,6 +96,8 @@ def list_record(case, tag, case_dir):
     dos = case.get("dos", {})
     if dos.get("stdout") == "console":
         lines.append("console")
+    if "stdin" in dos:
+        lines.append("stdin %d %s" % (dos["stdin"].get("offset", 0), dos_path(dos["stdin"]["file"])))
     if "free_paragraphs" in dos:
         lines.append("keep %d" % dos["free_paragraphs"])
     if "fault" in dos:

@@ -16,6 +16,9 @@
 //                this order (none: an empty environment)
 //   console      optional: standard output is the console (CON) instead of
 //                the .OUT file, so that text goes onto the screen
+//   stdin N NAME optional: standard input is the file NAME of the case's
+//                directory, standing at byte N (N below 65536), instead of
+//                NUL
 //   keep N       optional: before the program starts, all free memory but N
 //                paragraphs is taken (and given back afterwards)
 //   fault F:C    optional: the first call of INT 21h function F (hex) fails
@@ -89,7 +92,9 @@ struct Case {
   char program[128];
   uint8_t tail[128];  // DOS form: count, bytes, CR
   uint16_t envLength;
-  bool console;  // standard output is the console, not a file
+  bool console;        // standard output is the console, not a file
+  char stdinName[16];  // empty: standard input is NUL
+  uint16_t stdinOffset;
   bool squeeze;
   uint16_t keepFree;
   bool fault;
@@ -221,6 +226,8 @@ void StartCase(Case& c, const char* name, uint16_t n) {
   c.tail[1] = '\r';
   c.envLength = 0;
   c.console = false;
+  c.stdinName[0] = '\0';
+  c.stdinOffset = 0;
   c.squeeze = false;
   c.keepFree = 0;
   c.fault = false;
@@ -254,6 +261,16 @@ void ParseItem(Case& c, const char* line, uint16_t n) {
     Environment[c.envLength++] = 0;
   } else if (IsKey(line, n, "console", v, vn)) {
     c.console = true;
+  } else if (IsKey(line, n, "stdin", v, vn)) {
+    uint16_t digits = 0;
+    while (digits < vn && v[digits] >= '0' && v[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 5 || digits + 1 >= vn ||
+        !CopyField(c.stdinName, sizeof c.stdinName, v + digits + 1,
+                   static_cast<uint16_t>(vn - digits - 1))) {
+      c.bad = true;
+      return;
+    }
+    c.stdinOffset = ParseDec(v, digits);
   } else if (IsKey(line, n, "keep", v, vn)) {
     if (!IsDigits(v, vn)) {
       c.bad = true;
@@ -440,7 +457,18 @@ bool RunCase(Case& c) {
     return false;
   }
   uint16_t nul;
-  DosOpen("NUL", kDosOpenRead, &nul);
+  if (c.stdinName[0] != '\0') {
+    e = DosOpen(c.stdinName, kDosOpenRead, &nul);
+    uint32_t at = 0;
+    if (e == 0) e = DosSeek(nul, kDosSeekSet, c.stdinOffset, &at);
+    if (e != 0) {
+      DosClose(out);
+      WriteSetupFailure(c, "stdin", e);
+      return false;
+    }
+  } else {
+    DosOpen("NUL", kDosOpenRead, &nul);
+  }
 
   BiosSetVideoMode(0x03);
 

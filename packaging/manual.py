@@ -96,6 +96,11 @@ def make_man(guide, head, out, version, date):
                     "-M", "title=QUENDRAL", "-M", "section=1", "-M", "header=User Commands",
                     "-M", "footer=quendral " + version, "-M", "date=" + date, head_file, guide,
                     tail_file])
+    # tbl keeps each row of a table on one page by diverting it first; in
+    # the continuous rendering of man, where a page has no end, that puts
+    # blank lines inside a table where a page would have ended. No row
+    # needs keeping there.
+    page = page.replace("\ntab(@);\n", "\ntab(@) nokeep;\n")
     with open(out, "w", encoding="utf-8") as f:
         f.write(to_ascii(page, "Linux"))
 

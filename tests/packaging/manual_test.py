@@ -119,6 +119,21 @@ def check_segments(source, guide):
     print("%d platform segments: each whole in its manuals, in no other" % len(segments))
 
 
+def blank_lines_in_tables(page):
+    """The tables of the manual page as man shows it, in one long page
+    (continuous rendering, as man-db asks of groff), that have a blank line
+    between their rows: each table's lines between marks put around it."""
+    marked = page.replace("\n.TS\n", "\n.nf\nQUENDRAL-TABLE-START\n.fi\n.TS\n")
+    marked = marked.replace("\n.TE\n", "\n.TE\n.nf\nQUENDRAL-TABLE-END\n.fi\n")
+    done = subprocess.run(["groff", "-t", "-man", "-Tascii", "-rcR=1"], input=marked.encode(),
+                          capture_output=True)
+    check(done.returncode == 0, "groff failed: " + done.stderr.decode())
+    text = done.stdout.decode("ascii", "replace")
+    tables = re.findall(r"QUENDRAL-TABLE-START\n(.*?)QUENDRAL-TABLE-END", text, re.S)
+    check(len(tables) == page.count("\n.TS\n"), "the tables of the manual page were not found")
+    return [t.strip("\n").split("\n")[0] for t in tables if "\n\n" in t.strip("\n")]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
@@ -131,6 +146,9 @@ def main():
         rc, text, err = manual(args.source, platform, guide)
         check(rc == 0, "the %s manual cannot be made: %s" % (platform, err))
         if platform == "linux":
+            broken = blank_lines_in_tables(text)
+            check(not broken, "the manual page shows blank lines inside the tables headed %r"
+                  % broken)
             text = rendered(text)
         for what, found in (("another platform's command", patterns),
                             ("a file that does not ship with it", NOT_SHIPPED),

@@ -20,8 +20,18 @@ inline uint8_t Digits(uint32_t value, uint8_t base, uint8_t width, uint8_t* out)
   return n;
 }
 
+// The same in base 16, written straight from the number's nibbles (the
+// report line's, once per occurrence): as many digits as its highest set
+// bit asks for, one for 0.
 inline uint8_t HexDigits(uint32_t value, uint8_t width, uint8_t* out) {
-  return Digits(value, 16, width, out);
+  static const char kHex[] = "0123456789ABCDEF";
+  uint8_t n = value == 0 ? 1 : static_cast<uint8_t>((35 - __builtin_clz(value)) / 4);
+  if (n < width) n = width;
+  for (uint8_t i = n; i-- > 0;) {
+    out[i] = static_cast<uint8_t>(kHex[value & 15]);
+    value >>= 4;
+  }
+  return n;
 }
 inline uint8_t DecimalDigits(uint32_t value, uint8_t width, uint8_t* out) {
   return Digits(value, 10, width, out);

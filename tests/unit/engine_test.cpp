@@ -521,6 +521,9 @@ TEST(HexDigits, Cases) {
       {29999 + 5, "7534"},
       {0x0ABCDEF0, "ABCDEF0"},
       {2147483647, "7FFFFFFF"},
+      {0x7FFFFFF, "7FFFFFF"},
+      {0x1000000, "1000000"},
+      {-1, "FFFFFFFF"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(c.value), c.hex) << c.value;
   // With a width, leading zeros, as the run-time error line's location

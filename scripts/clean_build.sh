@@ -30,7 +30,7 @@ echo "clean build: a $suite buildd chroot, then dpkg-buildpackage -us -uc in it"
 mmdebstrap --variant=buildd --mode=root --quiet \
   --customize-hook='mkdir -p "$1/build"' \
   --customize-hook="copy-in '$work/src/quendral-$version.tar.gz' /build" \
-  --customize-hook='chroot "$1" sh -ec "cd /build && tar -xzf quendral-'"$version"'.tar.gz && apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get build-dep -q -y ./quendral-'"$version"' && chown -R 65534:65534 /build"' \
+  --customize-hook='chroot "$1" sh -ec "cd /build && tar -xzf quendral-'"$version"'.tar.gz && ln -s quendral-'"$version"'.tar.gz quendral_'"$version"'.orig.tar.gz && apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get build-dep -q -y ./quendral-'"$version"' && chown -R 65534:65534 /build"' \
   --customize-hook='chroot "$1" setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/build sh -ec "cd /build/quendral-'"$version"' && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc"' \
   --customize-hook="sync-out /build '$work/done'" \
   "$suite" /dev/null

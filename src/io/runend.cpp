@@ -9,15 +9,18 @@ uint16_t ErrCode = 0;
 
 namespace {
 
-void ConsoleZ(const char* z) {
-  while (*z != '\0') PlatformConsoleChar(static_cast<uint8_t>(*z++));
+// "Runtime error NNN at SSSS:OOOO." and CR LF: 33 bytes.
+uint8_t ErrorLine[40];
+uint8_t ErrorLineLen = 0;
+
+void LineZ(const char* z) {
+  while (*z != '\0') ErrorLine[ErrorLineLen++] = static_cast<uint8_t>(*z++);
 }
 
 // The digits of `value`, `width` of them at least.
-void ConsoleDigits(uint32_t value, uint8_t base, uint8_t width) {
-  uint8_t digits[10];
-  uint8_t n = Digits(value, base, width, digits);
-  for (uint8_t i = 0; i < n; ++i) PlatformConsoleChar(digits[i]);
+void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
+  ErrorLineLen =
+      static_cast<uint8_t>(ErrorLineLen + Digits(value, base, width, ErrorLine + ErrorLineLen));
 }
 
 [[noreturn]] void Finish(uint8_t status, bool hasLocation, RunLocation where) {
@@ -30,13 +33,15 @@ void ConsoleDigits(uint32_t value, uint8_t base, uint8_t width) {
     where = kLocFinalWrite;
   }
   if (hasLocation) {
-    ConsoleZ("Runtime error ");
-    ConsoleDigits(status, 10, 3);
-    ConsoleZ(" at ");
-    ConsoleDigits(where >> 16, 16, 4);
-    PlatformConsoleChar(':');
-    ConsoleDigits(where & 0xFFFF, 16, 4);
-    ConsoleZ(".\r\n");
+    ErrorLineLen = 0;
+    LineZ("Runtime error ");
+    LineDigits(status, 10, 3);
+    LineZ(" at ");
+    LineDigits(where >> 16, 16, 4);
+    LineZ(":");
+    LineDigits(where & 0xFFFF, 16, 4);
+    LineZ(".\r\n");
+    PlatformConsoleLine(ErrorLine, ErrorLineLen);
   }
   PlatformExit(status);
 }

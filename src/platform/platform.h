@@ -293,8 +293,10 @@ constexpr FileHandle kStdOut = 1;
 // Determined once by PlatformStart: a character device gets each output
 // statement at once, anything else is buffered.
 bool PlatformStdOutIsDevice();
-// One character straight to the console, unbuffered (the run-time error line).
-void PlatformConsoleChar(uint8_t c);
+// The run-time error line straight to the console, unbuffered, after
+// everything standard output held: on DOS one character at a time through
+// function 06h, elsewhere in one write, so that it reaches a log whole.
+void PlatformConsoleLine(const uint8_t* line, uint8_t n);
 
 // `name` as a line of standard output shows it: where standard output is
 // a terminal, its bytes that would act on the terminal are escaped as on

@@ -244,7 +244,9 @@ void PlatformFreeBlock(BlockBuf) {}
 
 bool PlatformStdOutIsDevice() { return Machine.outIsDevice; }
 
-void PlatformConsoleChar(uint8_t c) { Machine.out.push_back(static_cast<char>(c)); }
+void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
+  Machine.out.append(reinterpret_cast<const char*>(line), n);
+}
 
 void PlatformShowErrorLine(const HostStr& line) {
   Machine.shown = true;

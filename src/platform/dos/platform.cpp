@@ -328,14 +328,17 @@ void PlatformNameForStdOut(const HostStr& name, HostStr& shown) { StrAssign(show
 
 bool PlatformStdOutIsDevice() { return StdOutDevice; }
 
-void PlatformConsoleChar(uint8_t c) {
-  // 06h takes DL = FFh as a request for input, so that byte goes by handle.
-  if (c == 0xFF) {
-    uint16_t done = 0;
-    DosWrite(kStdOut, &c, 1, &done);
-    return;
+void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
+  for (uint8_t i = 0; i < n; ++i) {
+    uint8_t c = line[i];
+    // 06h takes DL = FFh as a request for input, so that byte goes by handle.
+    if (c == 0xFF) {
+      uint16_t done = 0;
+      DosWrite(kStdOut, &c, 1, &done);
+      continue;
+    }
+    DosConsoleOut(c);
   }
-  DosConsoleOut(c);
 }
 
 // --- The error line: the text screen ------------------------------------------

@@ -524,8 +524,8 @@ void PlatformFreeBlock(BlockBuf b) { munmap(b, kBlockBufSize); }
 
 bool PlatformStdOutIsDevice() { return StdOutDevice; }
 
-void PlatformConsoleChar(uint8_t c) {
-  ssize_t ignored = write(STDOUT_FILENO, &c, 1);
+void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
+  ssize_t ignored = write(STDOUT_FILENO, line, n);
   (void)ignored;
 }
 

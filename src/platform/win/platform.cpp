@@ -571,9 +571,9 @@ void PlatformFreeBlock(BlockBuf b) { VirtualFree(b, 0, MEM_RELEASE); }
 
 bool PlatformStdOutIsDevice() { return StdOutDevice; }
 
-void PlatformConsoleChar(uint8_t c) {
+void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
   DWORD done = 0;
-  WriteFile(Slot[1], &c, 1, &done, nullptr);
+  WriteFile(Slot[1], line, n, &done, nullptr);
 }
 
 // A Windows name holds no control character (1 to 31 are not allowed).

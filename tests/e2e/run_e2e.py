@@ -380,6 +380,14 @@ def shown_text(data):
     return bytes(out) + b"\n"
 
 
+def namespaces_allowed():
+    """Whether this host lets the runner make a user and mount namespace."""
+    try:
+        return subprocess.run([tool("unshare"), "-rm", "true"], capture_output=True).returncode == 0
+    except OSError:
+        return False
+
+
 def inject_variants(case):
     """A case whose `inject` is a list runs once for each of its faults, each
     run judged alike, but for what a fault's own `expect` gives."""
@@ -409,6 +417,15 @@ def main():
     SHORT_WRITES_LIB = opts.short_writes_lib and os.path.abspath(opts.short_writes_lib)
     cases, skipped = cases_lib.select_cases(opts.files, opts.case, "posix")
     cases = [variant for case in cases for variant in inject_variants(case)]
+    if any(c.get("harness", {}).get("readonly_mount") for c in cases) and not namespaces_allowed():
+        # A chroot, and a host that allows no user namespaces, cannot mount.
+        kept = [c for c in cases if not c.get("harness", {}).get("readonly_mount")]
+        for c in cases:
+            if c not in kept:
+                print("skip %s: this host makes no user and mount namespace (unshare -rm)"
+                      % c["name"])
+        skipped += len(cases) - len(kept)
+        cases = kept
     if os.geteuid() != 0:
         # Another user's file, and a run as another user, need the superuser.
         kept = [c for c in cases if not set(c.get("harness", {})) & set(ROOT_ONLY_HARNESS)]

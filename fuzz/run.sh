@@ -27,7 +27,7 @@ cmake --build "$build" -j"$(nproc)"
 if [ $# -gt 0 ]; then
   targets="$*"
 else
-  targets=$(cd fuzz && ls ./*_fuzzer.cpp | sed 's|^\./||; s|\.cpp$||')
+  targets=$(cd fuzz && for f in ./*_fuzzer.cpp; do basename "$f" .cpp; done)
 fi
 mkdir -p "$build/findings" "$build/logs"
 

@@ -13,10 +13,14 @@
 # Takes a few minutes (the chroot is downloaded anew each time); the test
 # command does not run it. Needs root, mmdebstrap and the network to the
 # distribution's mirror.
+# The hooks are scripts of their own, which mmdebstrap runs with the
+# chroot's directory as "$1": their single quotes keep it for them.
+# shellcheck disable=SC2016
 set -eu
 cd "$(dirname "$0")/.." || exit 1
 top=$(pwd)
 out=${1:-$top/build-clean}
+# shellcheck source=/dev/null
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 version=$(cat VERSION)
 work=$(mktemp -d /tmp/quendral-clean-build-XXXXXX)

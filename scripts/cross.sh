@@ -18,7 +18,7 @@
 # status is not 0 when any architecture failed. Needs the cross compilers
 # and qemu-user, which scripts/setup.sh installs.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 top=$(pwd)
 archs=${*:-arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x}
 jobs=$(nproc)
@@ -109,6 +109,8 @@ for arch in $archs; do
       all_failed=$((all_failed + 1))
       ;;
     *)
+      # The result's words: N passed, N failed ...
+      # shellcheck disable=SC2086
       set -- $result
       all_passed=$((all_passed + $1))
       all_failed=$((all_failed + $3))

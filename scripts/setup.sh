@@ -69,6 +69,9 @@ pkg debhelper
 pkg autopkgtest
 # Faults of the host calls in the end-to-end table (strace's injection).
 pkg strace
+# The lint of the scripts (tests/lint_test.sh).
+pkg shellcheck
+pkg pyflakes3
 for extra in "$@"; do pkg "$extra"; done
 export DEBIAN_FRONTEND=noninteractive
 # The 32-bit Windows build runs under Wine's 32-bit loader, a package of the

@@ -12,9 +12,10 @@
 # check failed. Needs root (for build-dep and autopkgtest) and Debian's
 # dpkg-dev, debhelper, lintian and autopkgtest (scripts/setup.sh installs
 # them).
+# The checks are functions that `check` calls by name.
+# shellcheck disable=SC2317
 set -u
-cd "$(dirname "$0")/.."
-top=$(pwd)
+cd "$(dirname "$0")/.." || exit 1
 work=$(mktemp -d /tmp/quendral-source-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 passed=0
@@ -56,7 +57,7 @@ tar -xzf "$work/quendral-$version.tar.gz" -C "$work" ||
 NOBODY=65534
 as_builder() {
   if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=$NOBODY --regid=$NOBODY --clear-groups env HOME="$work" "$@"
+    setpriv --reuid="$NOBODY" --regid="$NOBODY" --clear-groups env HOME="$work" "$@"
   else
     "$@"
   fi
@@ -131,8 +132,8 @@ autotest() {
   cat "$work/autopkgtest"
   [ "$rc" -eq 0 ] || return 1
   # Every test of debian/tests/control ran and passed.
-  for test in $(sed -n 's/^Tests: *//p' "$src/debian/tests/control"); do
-    grep -qE "^$test +PASS" "$work/autopkgtest" || { echo "$test did not pass"; return 1; }
+  sed -n 's/^Tests: *//p' "$src/debian/tests/control" | while read -r test; do
+    grep -qE "^$test +PASS" "$work/autopkgtest" || { echo "$test did not pass"; exit 1; }
   done
 }
 check "autopkgtest of debian/tests, each of its tests" autotest

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the set-up, example and test scripts. Each step prints one line
 # that says what it does; what its commands write goes to the log file
 # ($QUENDRAL_LOG, by default build-logs/<script>.log) and is shown only when

@@ -87,6 +87,8 @@ script_suite() {
   passed=0
   failed=0
   note=""
+  # The last line's words: N passed, N failed.
+  # shellcheck disable=SC2086
   case "$last" in
     *" passed, "*" failed") set -- "$1" $last; passed=$2; failed=$4 ;;
   esac

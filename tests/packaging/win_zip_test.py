@@ -9,7 +9,6 @@ Skipped while the Windows build has not made QUENDRAL.EXE."""
 
 import argparse
 import os
-import re
 import struct
 import sys
 

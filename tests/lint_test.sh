@@ -1,0 +1,14 @@
+#!/bin/sh
+# Every shell script of the tree under shellcheck and every Python file
+# under pyflakes, with no finding left (a finding that is no fault carries a
+# directive that says why). Skipped, status 77, where either tool is
+# missing (Debian packages shellcheck and pyflakes3).
+set -eu
+cd "$(dirname "$0")/.." || exit 1
+git rev-parse --git-dir >/dev/null 2>&1 || { echo "skipped: not a git checkout"; exit 77; }
+for tool in shellcheck pyflakes3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+git ls-files -z '*.sh' | xargs -0 shellcheck -f gcc
+git ls-files -z '*.py' | xargs -0 pyflakes3
+echo "lint: $(git ls-files '*.sh' | wc -l) shell scripts, $(git ls-files '*.py' | wc -l) Python files, no finding"

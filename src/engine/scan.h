@@ -58,7 +58,11 @@ bool TryPairs(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, ui
   while (pairs != 0) {
     int k = 31 - __builtin_clz(pairs);
     const ShortStr& old = table.Pairs[k].OldText;
-    if (static_cast<uint32_t>(at) + old.len <= chunkLen && MatchAt(src, old, at, old.len)) {
+    // Its last byte first: a text that begins as this one does most often
+    // ends otherwise.
+    if (static_cast<uint32_t>(at) + old.len <= chunkLen &&
+        src[static_cast<uint16_t>(at + old.len - 1)] == old.bytes[old.len - 1] &&
+        MatchAt(src, old, at, old.len)) {
       pair = static_cast<uint8_t>(k);
       return true;
     }

@@ -21,7 +21,8 @@
 //
 // The plain way, on every host, passes over the positions at which no text
 // in use can begin with the plan's tables of first bytes and of two bytes,
-// and tries at the others only the pairs whose text begins with that byte.
+// a machine word at a time where one byte begins every text, and tries at
+// the others only the pairs whose text begins with that byte.
 #include "engine/scan.h"
 
 #if defined(__aarch64__)
@@ -30,11 +31,73 @@
 
 namespace {
 
-// The plain way: the scan that block buffers which are not plain memory
-// take, over plain memory.
+// The plain way reads plain memory a machine word at a time.
+using Word = size_t;
+constexpr Word kOnes = static_cast<Word>(-1) / 255;  // 0x0101...01
+constexpr Word kLow7 = kOnes * 0x7F;
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// The first byte from `at` on, below `end`, that is `b`; `end` when there is
+// none. A word at a time: the bytes of `x` that are 0 get their top bit set,
+// each on its own (no borrow passes from one byte to the next), so the
+// first in memory is the lowest one on a little-endian machine and the
+// highest on a big-endian one.
+const uint8_t* FindByteWords(const uint8_t* at, const uint8_t* end, uint8_t b) {
+  const Word pattern = kOnes * b;
+  for (; end - at >= static_cast<ptrdiff_t>(sizeof(Word)); at += sizeof(Word)) {
+    Word w;
+    __builtin_memcpy(&w, at, sizeof w);
+    Word x = w ^ pattern;
+    Word zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (zeros != 0) {
+      unsigned long long wide = zeros;
+      int bit = kLittleEndian ? __builtin_ctzll(wide)
+                              : __builtin_clzll(wide) - (64 - 8 * static_cast<int>(sizeof(Word)));
+      return at + bit / 8;
+    }
+  }
+  while (at < end && *at != b) ++at;
+  return at;
+}
+
+// The first byte from `at` on, below `end`, that `set` marks; `end` when
+// there is none.
+const uint8_t* FindInSetBytes(const uint8_t* at, const uint8_t* end, const uint8_t* set) {
+  // Four bytes a step: one test of the end for four lookups.
+  for (; end - at >= 4; at += 4) {
+    if (set[at[0]] != 0) return at;
+    if (set[at[1]] != 0) return at + 1;
+    if (set[at[2]] != 0) return at + 2;
+    if (set[at[3]] != 0) return at + 3;
+  }
+  while (at < end && set[*at] == 0) ++at;
+  return at;
+}
+
+// The plain way over plain memory: the plan's tables of first bytes and of
+// two bytes, as SkipToLead reads them (FindInTables), found a word or eight
+// bytes at a time; at every position they let through, the pairs whose text
+// begins with its byte are tried in full, from the highest index down.
 bool SkipScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
               uint8_t& pair) {
-  return FindNextMatch<const uint8_t*>(src, chunkLen, plan, pos, pair);
+  if (plan.leads != 0) {
+    const uint8_t* const end = src + chunkLen;
+    for (const uint8_t* at = src + pos;; ++at) {
+      at = plan.oneLead ? FindByteWords(at, end, plan.lead) : FindInSetBytes(at, end, plan.starts);
+      if (at == end) break;
+      if (at + 1 < end) {
+        unsigned v = at[0] | static_cast<unsigned>(at[1]) << 8;
+        if (((plan.twoBytes[v >> 3] >> (v & 7)) & 1) == 0) continue;
+      }
+      uint16_t p = static_cast<uint16_t>(at - src);
+      if (TryPairs(src, chunkLen, *plan.table, p, plan.startPairs[*at], pair)) {
+        pos = p;
+        return true;
+      }
+    }
+  }
+  pos = chunkLen;
+  return false;
 }
 
 }  // namespace

@@ -43,10 +43,15 @@ constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 // first in memory is the lowest one on a little-endian machine and the
 // highest on a big-endian one.
 const uint8_t* FindByteWords(const uint8_t* at, const uint8_t* end, uint8_t b) {
+  // Byte by byte up to a word's boundary, so that every word is loaded
+  // whole on every processor, also one that loads no word across one.
+  for (; at < end && reinterpret_cast<uintptr_t>(at) % sizeof(Word) != 0; ++at) {
+    if (*at == b) return at;
+  }
   const Word pattern = kOnes * b;
   for (; end - at >= static_cast<ptrdiff_t>(sizeof(Word)); at += sizeof(Word)) {
     Word w;
-    __builtin_memcpy(&w, at, sizeof w);
+    __builtin_memcpy(&w, __builtin_assume_aligned(at, sizeof(Word)), sizeof w);
     Word x = w ^ pattern;
     Word zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
     if (zeros != 0) {

@@ -72,7 +72,7 @@ void ScanWith(const Bytes& src, const uint8_t* bytes, uint16_t len, const Replac
   uint16_t inPos = 0;
   uint8_t pair = 0xEE;
   while (FindNextMatch(src, len, scan, pos, pair)) {
-    if (pos >= len || pair > 9 || pair > TopPair(table))
+    if (pos >= len || pair > 9 || pair > HighestPair(table.NumUseStr))
       ref::Fail("FindNextMatch result out of range");
     const ReplacePair& p = table.Pairs[pair];
     found.push_back({pos, pair});

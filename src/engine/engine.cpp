@@ -7,6 +7,7 @@
 #include "files/files.h"
 #include "io/locations.h"
 #include "io/runend.h"
+#include "io/statuses.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
 

@@ -28,16 +28,13 @@
 #define QUENDRAL_VECTOR_SCAN 1
 #endif
 
-// The highest pair index that is tried: NumUseStr, kept inside the table.
-inline uint8_t TopPair(const ReplaceTable& table) { return HighestPair(table.NumUseStr); }
-
 // The highest-numbered pair in use whose OldText is not empty, lies wholly
 // inside the block of `chunkLen` bytes from `pos` on, and matches there.
 // REQUIRES: pos < chunkLen. No byte at or beyond chunkLen is read.
 template <typename Bytes>
 bool PairAt(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, uint16_t pos,
             uint8_t& pair) {
-  for (int16_t k = TopPair(table); k >= 0; --k) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len != 0 && static_cast<uint32_t>(pos) + old.len <= chunkLen &&
         MatchAt(src, old, pos, old.len)) {

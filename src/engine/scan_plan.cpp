@@ -14,7 +14,7 @@ void PrepareStarts(const ReplaceTable& table, ScanPlan& plan) {
   __builtin_memset(plan.startPairs, 0, sizeof plan.startPairs);
   __builtin_memset(plan.twoBytes, 0, sizeof plan.twoBytes);
   uint8_t kinds = 0;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len == 0) continue;
     uint8_t b = old.bytes[0];
@@ -80,13 +80,13 @@ Bucket Joined(const Bucket& a, const Bucket& b) {
 // than eight, the two whose union lets the fewest strings through are joined.
 void PrepareNibbles(const ReplaceTable& table, ScanPlan& plan) {
   uint8_t bytes = 1;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     uint8_t len = table.Pairs[k].OldText.len;
     if (len > bytes) bytes = len < kNibbleBytes ? len : kNibbleBytes;
   }
   Bucket buckets[kPairCount];
   uint8_t n = 0;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len == 0) continue;
     Bucket& b = buckets[n++];
@@ -134,7 +134,7 @@ void PrepareNibbles(const ReplaceTable& table, ScanPlan& plan) {
 void PrepareCompares(const ReplaceTable& table, ScanPlan& plan) {
   plan.leads = 0;
   plan.reach = 1;  // the second byte is always loaded
-  for (int16_t k = TopPair(table); k >= 0; --k) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     const ShortStr& old = table.Pairs[k].OldText;
     if (old.len == 0) continue;
     uint8_t first = old.bytes[0];
@@ -206,7 +206,7 @@ void PrepareScan(const ReplaceTable& table, ScanUnit unit, ScanPlan& plan) {
   plan.unit = unit;
   PrepareStarts(table, plan);
   plan.leads = 0;
-  for (int16_t k = TopPair(table); k >= 0; --k) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     if (table.Pairs[k].OldText.len != 0) ++plan.leads;
   }
 }

@@ -3,6 +3,7 @@
 #include "errors/fatal.h"
 #include "files/files.h"
 #include "io/runend.h"
+#include "io/statuses.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "common/digits.h"
 #include "io/locations.h"
+#include "io/statuses.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
 

@@ -15,8 +15,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// The I/O result codes, DOS's own: a port gives those its failures map onto;
-// the others name the rows of the message table (errors/checkio.cpp).
+// The I/O result codes that a port gives, DOS's own numbers: those its
+// host's failures map onto. (The codes that only the system gives, and the
+// exit statuses that are no code, are in io/statuses.h.)
 constexpr uint16_t kIoBadFunction = 1;
 constexpr uint16_t kIoFileNotFound = 2;
 constexpr uint16_t kIoPathNotFound = 3;  // also a name the host refuses as too long
@@ -24,16 +25,9 @@ constexpr uint16_t kIoTooManyFiles = 4;
 constexpr uint16_t kIoAccessDenied = 5;
 constexpr uint16_t kIoBadHandle = 6;
 constexpr uint16_t kIoBadAccessCode = 12;
-constexpr uint16_t kIoBadDrive = 15;  // the drive cannot be made current
-constexpr uint16_t kIoRemoveCurrentDir = 16;
-constexpr uint16_t kIoRenameAcrossDrives = 17;
-constexpr uint16_t kIoShortRead = 100;   // a read delivered fewer bytes than the size said
+constexpr uint16_t kIoBadDrive = 15;     // the drive cannot be made current
 constexpr uint16_t kIoShortWrite = 101;  // a write stored fewer bytes: a full disk
-constexpr uint16_t kIoNotAssigned = 102;
 constexpr uint16_t kIoFileNotOpen = 103;
-constexpr uint16_t kIoNotOpenForInput = 104;
-constexpr uint16_t kIoNotOpenForOutput = 105;
-constexpr uint16_t kIoBadNumber = 106;
 // Device failures: 150 plus the critical-error code, up to 162.
 constexpr uint16_t kIoCriticalBase = 150;
 constexpr uint16_t kIoWriteProtected = 150;
@@ -47,19 +41,6 @@ constexpr uint16_t kIoOutOfPaper = 159;
 constexpr uint16_t kIoDeviceWriteFault = 160;
 constexpr uint16_t kIoDeviceReadFault = 161;
 constexpr uint16_t kIoGeneralFailure = 162;
-
-// The exit statuses that are no I/O result code, each the status of one end
-// of a run; with the codes above they are every status the system gives
-// (the user guide's table of exit statuses lists them, and a test holds the
-// two together).
-constexpr uint8_t kStatusDestinationNotSet = 20;  // a source without a destination
-constexpr uint8_t kStatusConfigMissing = 21;      // no Quendral.InI found
-constexpr uint8_t kStatusLabelError = 22;         // a label missing, or without "="
-constexpr uint8_t kStatusSelfCopy = 23;           // the destination is the source
-constexpr uint8_t kStatusTooLarge = 24;           // a source of 2 GiB or more
-constexpr uint8_t kStatusOldProcessor = 25;       // DOS: older than a 386 (crt0.S)
-constexpr uint16_t kRunNoMemory = 203;            // a block buffer cannot be allocated
-constexpr uint8_t kStatusBreak = 255;             // Ctrl-C or Ctrl-Break
 
 // What a port was doing when the host failed: its error table maps some
 // host errors by it (a missing name is a missing file when opening, a

@@ -5,6 +5,7 @@
 #include "files/files.h"
 #include "io/locations.h"
 #include "io/runend.h"
+#include "io/statuses.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
 #include "run/options.h"
@@ -180,8 +181,8 @@ void WriteNumUseStrLine() {
 }
 
 void AllocBuffers() {
-  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
-  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRunNoMemory, kLocAllocBuffers);
+  if (!PlatformAllocBlock(SourceBuffer)) RuntimeErrorExit(kRuntimeNoMemory, kLocAllocBuffers);
+  if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRuntimeNoMemory, kLocAllocBuffers);
 }
 
 // One file of an edit in place (argument n), named from the start

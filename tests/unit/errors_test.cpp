@@ -14,6 +14,7 @@
 #include "files/files.h"
 #include "io/locations.h"
 #include "io/runend.h"
+#include "io/statuses.h"
 #include "io/stdout.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
@@ -243,9 +244,9 @@ std::vector<std::string> GuideStatuses() {
 TEST_F(ErrorsTest, TheGuideListsTheNamedExitStatuses) {
   std::vector<std::string> rows = GuideStatuses();
   ASSERT_FALSE(rows.empty()) << "no rows under \"Exit statuses\"";
-  const unsigned named[] = {
-      kStatusDestinationNotSet, kStatusConfigMissing, kStatusLabelError, kStatusSelfCopy,
-      kStatusTooLarge,          kStatusOldProcessor,  kRunNoMemory,      kStatusBreak};
+  const unsigned named[] = {kStatusDestinationNotSet, kStatusConfigMissing, kStatusLabelError,
+                            kStatusSelfCopy,          kStatusTooLarge,      kStatusOldProcessor,
+                            kRuntimeNoMemory,         kStatusBreak};
   for (unsigned status : named) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), std::to_string(status)), rows.end())
         << "the guide has no row for status " << status;

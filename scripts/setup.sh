@@ -44,6 +44,8 @@ pkg dosbox
 pkg zip
 pkg dpkg-dev
 pkg lintian
+# hardening-check, for the packaged program.
+pkg devscripts
 pkg man-db
 pkg file
 # node and npm run DOSBox-X (an npm package) for the DOS program's CPU test;

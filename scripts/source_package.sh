@@ -111,6 +111,13 @@ lint() {
 }
 check "lintian finds no error or warning" lint
 
+# Hardened as the cpack package is (hardening-check of devscripts; the
+# control-flow protection this Debian's flags leave out is not asked).
+hardened() {
+  dpkg-deb -x "$deb" "$work/unpacked" && hardening-check --nocfprotection "$work/unpacked/usr/bin/quendral"
+}
+check "hardening-check passes on the package's program" hardened
+
 # autopkgtest installs the package: nothing of an earlier one may be there,
 # and it is removed afterwards, whatever happened.
 if dpkg -s quendral >/dev/null 2>&1; then

@@ -99,6 +99,20 @@ def check_package(deb):
             copyright_text = f.read()
         check("Copyright: 2026 QUENDRAL developers" in copyright_text and
               "License: MIT" in copyright_text, "the copyright file lacks its notice or license")
+        # Stripped and hardened as a Debian build is: PIE, the stack
+        # protector, fortified calls, RELRO and immediate binding
+        # (hardening-check of devscripts; control-flow protection, which
+        # this Debian's own flags leave out, is not asked).
+        exe = os.path.join(tree, "usr/bin/quendral")
+        rc, out = run(["file", "-b", exe])
+        check(rc == 0 and "not stripped" not in out and "stripped" in out,
+              "usr/bin/quendral is not stripped: %s" % out.strip())
+        if shutil.which("hardening-check"):
+            rc, out = run(["hardening-check", "--nocfprotection", exe])
+            check(rc == 0, "hardening-check fails on the packaged program:\n" + out)
+            print("the packaged program is stripped and hardened")
+        else:
+            print("hardening-check is not installed (devscripts): the hardening is not checked")
 
 
 def check_installed(before):

@@ -129,6 +129,14 @@ void RefuseUnlessOther(FileIdentity identity) {
   if (identity != FileIdentity::kOther) RefuseSelfCopy();
 }
 
+// The same where standard output is one of the two: what its buffer holds
+// goes nowhere.
+void RefuseOutputUnlessOther(FileIdentity identity) {
+  if (identity == FileIdentity::kOther) return;
+  OutDiscard();
+  RefuseSelfCopy();
+}
+
 // Standard output redirected onto the source itself (argument n) would
 // overwrite it from its first byte on. Asked before any byte reaches
 // standard output; the banner still in the buffer is dropped, and the
@@ -141,10 +149,7 @@ void RefuseOutputOntoSource(uint32_t n) {
   if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
   static HostStr noName;
   StrClear(noName);
-  if (PlatformSameFile(kStdOut, noName, srcPath) != FileIdentity::kOther) {
-    OutDiscard();
-    RefuseSelfCopy();
-  }
+  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, noName, srcPath));
 }
 
 // The destination is open, its bytes untouched. It must be neither the open
@@ -155,10 +160,7 @@ void CutDestination(bool created) {
   if (DestFile == kNoFile) return;  // a create without a message: the first write ends the run
   if (!created) {
     RefuseUnlessOther(PlatformSameOpenFile(SourceFile, DestFile));
-    if (DestFile != kStdOut && PlatformSameOpenFile(kStdOut, DestFile) != FileIdentity::kOther) {
-      OutDiscard();
-      RefuseSelfCopy();
-    }
+    if (DestFile != kStdOut) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, DestFile));
   }
   NoteIo(PlatformCutToEmpty(DestFile));
   CheckIo();
@@ -166,10 +168,7 @@ void CutDestination(bool created) {
 
 // Asked again of the open source: its name may have reached another file.
 void RefuseOutputOntoOpenSource() {
-  if (SourceFile != kNoFile && PlatformSameOpenFile(kStdOut, SourceFile) != FileIdentity::kOther) {
-    OutDiscard();
-    RefuseSelfCopy();
-  }
+  if (SourceFile != kNoFile) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, SourceFile));
 }
 
 void WriteNumUseStrLine() {

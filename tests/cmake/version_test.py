@@ -62,7 +62,21 @@ def main():
             check(done.returncode == 0, "the configure stopped at %s: %s" % (version, done.stderr))
             got = done.stderr.strip().strip("[]").split("|")
             check(tuple(got) == want, "%s gave %r, expected %r" % (version, got, want))
-            print("%-16s epoch %r, upstream %s, revision %r" % (version, *want))
+            # The whole configure with that changelog, and the program's
+            # version as it is built in.
+            build = os.path.join(tmp, "build")
+            done = subprocess.run(["cmake", "-S", args.source, "-B", build,
+                                   "-DQUENDRAL_CHANGELOG=" + changelog, "-DQUENDRAL_TESTS=OFF",
+                                   "-DQUENDRAL_DOS=OFF", "-DQUENDRAL_WINDOWS=OFF"],
+                                  capture_output=True, text=True)
+            check(done.returncode == 0, "the configure failed with %s:\n%s" % (version,
+                                                                              done.stderr[-1500:]))
+            with open(os.path.join(build, "CMakeCache.txt")) as f:
+                cache = f.read()
+            check("CMAKE_PROJECT_VERSION:STATIC=1.2\n" in cache,
+                  "the configure with %s gave another project version" % version)
+            print("%-16s epoch %r, upstream %s, revision %r; the configure passes"
+                  % (version, *want))
 
 
 run_main(main)

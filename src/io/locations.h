@@ -1,7 +1,7 @@
 // The location of every abort-on-failure step, as it stands in the run-time
 // error line "Runtime error NNN at SSSS:OOOO.": the segment names the
-// subsystem, the offset the step. The same in every build; the user guide lists
-// them for users.
+// subsystem, the offset the step. The same in every build; the user guide
+// lists them for users, and a test holds its table to these.
 #pragma once
 
 #include "io/runend.h"

@@ -12,8 +12,8 @@
  * for the 8086 alone, tell an 8086/8088/80186 and a 286 apart from a 386 by
  * the FLAGS bits 12-15; on the older CPUs the program writes one line to
  * standard output (as DOS's own "Incorrect DOS version" does) and ends with
- * status 25, before any instruction that such a CPU lacks.  DOS_PROGRAM_NAME (a string, from the build) names the
- * program in that line.
+ * status 25, before any instruction that such a CPU lacks. DOS_PROGRAM_NAME
+ * (a string, from the build) names the program in that line.
  *
  * Exported:
  *   _start          entry point

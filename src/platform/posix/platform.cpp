@@ -535,16 +535,7 @@ void PlatformNameForStdOut(const HostStr& name, HostStr& shown) {
     return;
   }
   StrClear(shown);
-  for (HostLen i = 0; i < name.len;) {
-    size_t k = ShownCharLength(name.bytes + i, name.len - i);
-    if (k == 0) {
-      char escape[4];
-      ByteEscape(name.bytes[i], escape);
-      for (char c : escape) StrAppendByte(shown, static_cast<uint8_t>(c));
-      ++i;
-    } else {
-      for (size_t j = 0; j < k; ++j) StrAppendByte(shown, name.bytes[i + j]);
-      i = static_cast<HostLen>(i + k);
-    }
-  }
+  ShowBytes(name.bytes, name.len, [&](const char* piece, size_t k) {
+    for (size_t j = 0; j < k; ++j) StrAppendByte(shown, static_cast<uint8_t>(piece[j]));
+  });
 }

@@ -33,18 +33,10 @@ void ScreenLineNow(const HostStr& line) {
   // every byte takes at most four.
   static char out[4 * sizeof line.bytes + 1];
   size_t used = 0;
-  for (size_t i = 0; i < line.len;) {
-    size_t k = ShownCharLength(line.bytes + i, line.len - i);
-    if (k == 0) {
-      ByteEscape(line.bytes[i], out + used);
-      used += 4;
-      ++i;
-    } else {
-      memcpy(out + used, line.bytes + i, k);
-      used += k;
-      i += k;
-    }
-  }
+  ShowBytes(line.bytes, line.len, [&](const char* piece, size_t k) {
+    memcpy(out + used, piece, k);
+    used += k;
+  });
   out[used++] = '\n';
   Put(out, used);
 }

@@ -49,3 +49,22 @@ inline void ByteEscape(uint8_t b, char out[4]) {
   out[2] = digits[b >> 4];
   out[3] = digits[b & 15];
 }
+
+// The n bytes at p as they are shown, handed to put(bytes, count) piece by
+// piece: a character as it is, or the escape of a byte (at most four bytes
+// for each byte of p).
+template <typename Put>
+void ShowBytes(const uint8_t* p, size_t n, Put put) {
+  for (size_t i = 0; i < n;) {
+    size_t k = ShownCharLength(p + i, n - i);
+    if (k == 0) {
+      char escape[4];
+      ByteEscape(p[i], escape);
+      put(escape, 4);
+      ++i;
+    } else {
+      put(reinterpret_cast<const char*>(p + i), k);
+      i += k;
+    }
+  }
+}

@@ -35,7 +35,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RUN_DOSBOX = os.path.join(ROOT, "tests", "dos", "run-dosbox.sh")
+RUN_DOSBOX = os.path.join(ROOT, "tests", "dos", "run_dosbox.sh")
 GENDATA = os.path.join(ROOT, "bench", "gendata.py")
 
 ONE_PAIR = b"NumUseStr=0\r\nOldText0=colour\r\nNewText0=color\r\n"

@@ -2,7 +2,7 @@
 # Guest instructions a byte that the Linux program of each architecture
 # spends under qemu-user, counted by a small plugin (bench/insns_plugin.c,
 # built here): on 16 MiB of English-like text (bench/gendata.py) with one
-# rare pair (the plain way's search for one byte) and with the ten pairs of
+# rare pair (the scalar way's search for one byte) and with the ten pairs of
 # gendata.py (several first bytes), less what a run over an empty file
 # spends. Uses the cross builds of scripts/cross.sh (build-cross/ARCH).
 #

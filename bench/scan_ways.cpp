@@ -1,10 +1,10 @@
 // The ways of scanning a block, timed against each other on this machine
-// from the same source: the generic scan (every position, every pair, as
-// the plain way was before it passed over bytes), the plain way (the tables
+// from the same source: the rules (every position, every pair, as
+// the scalar way was before it passed over bytes), the scalar way (the tables
 // of first bytes and of two bytes), and the vector ways this machine has.
 // Each scans the same text, block by block, for 1, 5 and 10 pairs that do
 // not occur; the figure is the best of five runs, and the ratio is to the
-// generic scan of the same run. bench/scan_ways.sh builds and runs it.
+// rules of the same run. bench/scan_ways.sh builds and runs it.
 //
 //   scan_ways TEXT
 #include <stdio.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scan.h"
+#include "scan/scan.h"
 #include "scan_cases.h"
 
 namespace {
@@ -31,7 +31,7 @@ double Now() {
 
 // The occurrences found over the whole text, so that no scan is optimised
 // away, and the best time of kRuns, scanning with `way`: the table itself
-// (the generic scan) or a plan.
+// (the rules) or a plan.
 template <typename Way>
 double Best(const std::vector<uint8_t>& text, const Way& way, unsigned long& found) {
   double best = 1e30;
@@ -43,7 +43,7 @@ double Best(const std::vector<uint8_t>& text, const Way& way, unsigned long& fou
       uint16_t pos = 0;
       uint8_t pair = 0;
       const uint8_t* block = text.data() + at;
-      while (pos < len && FindNextMatch(block, len, way, pos, pair)) {
+      while (pos < len && Find(block, len, way, pos, pair)) {
         ++found;
         ++pos;
       }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   // Words of the text's kind that it never holds.
   const char* olds[] = {"colourz", "favourz",    "centrez",   "theatrez",  "honourz",
                         "labourz", "neighbourz", "travellez", "organisez", "realisez"};
-  printf("| Pairs | Way | MB/s | × generic |\n|---:|---|---:|---:|\n");
+  printf("| Pairs | Way | MB/s | × the rules |\n|---:|---|---:|---:|\n");
   for (int pairs : {1, 5, 10}) {
     static ReplaceTable table;
     memset(&table, 0, sizeof table);
@@ -84,21 +84,21 @@ int main(int argc, char** argv) {
       memcpy(old.bytes, olds[k], old.len);
     }
     unsigned long found = 0;
-    double generic = Best(text, table, found);
+    double rules = Best(text, table, found);
     double mb = static_cast<double>(text.size()) / 1e6;
-    printf("| %d | generic | %.0f | 1.00 |\n", pairs, mb / generic);
-    for (ScanUnit u : {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2, ScanUnit::kNeon}) {
-      if (!ScanUnitAvailable(u)) continue;
+    printf("| %d | the rules | %.0f | 1.00 |\n", pairs, mb / rules);
+    for (ScanWay u : {ScanWay::kScalar, ScanWay::kSse2, ScanWay::kAvx2, ScanWay::kNeon}) {
+      if (!ScanWayAvailable(u)) continue;
       static ScanPlan plan;
       PrepareScan(table, u, plan);
       unsigned long got = 0;
       double took = Best(text, plan, got);
       if (got != found) {
-        fprintf(stderr, "scan_ways: the %s way found %lu, the generic scan %lu\n", ScanUnitName(u),
-                got, found);
+        fprintf(stderr, "scan_ways: the %s way found %lu, the rules %lu\n", ScanWayName(u), got,
+                found);
         return 1;
       }
-      printf("| %d | %s | %.0f | %.2f |\n", pairs, ScanUnitName(u), mb / took, generic / took);
+      printf("| %d | %s | %.0f | %.2f |\n", pairs, ScanWayName(u), mb / took, rules / took);
     }
   }
   return 0;

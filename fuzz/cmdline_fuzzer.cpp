@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/win_text.h"
+#include "platform/win/host_text.h"
 #include "reference.h"
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "config/config.h"
 #include "config/labels.h"
-#include "io/runend.h"
+#include "end/runend.h"
 #include "reference.h"
 #include "test_platform.h"
 

@@ -10,9 +10,9 @@
 //
 // The ways through the same block, each ending exactly where its
 // allocation or its readable bytes end:
-//  - FindNextMatch over plain memory with a plan for each way this machine
-//    has (plain, SSE2 compares, AVX2 compares or nibble masks);
-//  - the generic FindNextMatch over an offset view, as the DOS build has it,
+//  - FindMatch over plain memory with a plan for each way this machine
+//    has (scalar, SSE2 compares, AVX2 compares or nibble masks);
+//  - FindMatchByRules over an offset view, as the DOS build has it,
 //    which also stops at any index at or beyond the block's length;
 //  - ReplaceBlocks on the in-memory machine, whose block buffer is
 //    unreadable past the bytes read: its report lines and the destination.
@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "config/config.h"
+#include "end/runend.h"
 #include "engine/engine.h"
-#include "engine/scan.h"
 #include "files/files.h"
-#include "io/runend.h"
 #include "io/stdout.h"
 #include "reference.h"
+#include "scan/scan.h"
 #include "test_platform.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct OffsetView {
   const uint8_t* p;
   uint16_t len;
   uint8_t operator[](uint16_t i) const {
-    if (i >= len) ref::Fail("generic scan read at or beyond the block's length", std::to_string(i));
+    if (i >= len) ref::Fail("the rules read at or beyond the block's length", std::to_string(i));
     return p[i];
   }
 };
@@ -61,7 +61,7 @@ struct SearchingView : OffsetView {
   }
 };
 
-// Every occurrence repeated FindNextMatch calls find, and the output they
+// Every occurrence repeated scan calls find, and the output they
 // make: the bytes between occurrences and each occurrence's NewText.
 template <typename Bytes, typename Scan>
 void ScanWith(const Bytes& src, const uint8_t* bytes, uint16_t len, const ReplaceTable& table,
@@ -71,9 +71,9 @@ void ScanWith(const Bytes& src, const uint8_t* bytes, uint16_t len, const Replac
   uint16_t pos = 0;
   uint16_t inPos = 0;
   uint8_t pair = 0xEE;
-  while (FindNextMatch(src, len, scan, pos, pair)) {
+  while (Find(src, len, scan, pos, pair)) {
     if (pos >= len || pair > 9 || pair > HighestPair(table.NumUseStr))
-      ref::Fail("FindNextMatch result out of range");
+      ref::Fail("FindMatch result out of range");
     const ReplacePair& p = table.Pairs[pair];
     found.push_back({pos, pair});
     out.append(reinterpret_cast<const char*>(bytes + inPos), pos - inPos);
@@ -81,7 +81,7 @@ void ScanWith(const Bytes& src, const uint8_t* bytes, uint16_t len, const Replac
     pos = static_cast<uint16_t>(pos + p.OldText.len);
     inPos = pos;
   }
-  if (pos != len) ref::Fail("FindNextMatch without a match leaves the position short of the end");
+  if (pos != len) ref::Fail("FindMatch without a match leaves the position short of the end");
   out.append(reinterpret_cast<const char*>(bytes + inPos), len - inPos);
 }
 
@@ -178,25 +178,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string gotOut;
   const uint8_t* plainMemory = heap;
   static const struct {
-    ScanUnit unit;
+    ScanWay way;
     const char* name;
-  } kUnits[] = {{ScanUnit::kPlain, "plain scan"},
-                {ScanUnit::kSse2, "SSE2 scan"},
-                {ScanUnit::kAvx2, "AVX2 scan"},
-                {ScanUnit::kNeon, "NEON scan"}};
-  for (const auto& u : kUnits) {
-    if (!ScanUnitAvailable(u.unit)) continue;
+  } kWays[] = {{ScanWay::kScalar, "scalar scan"},
+               {ScanWay::kSse2, "SSE2 scan"},
+               {ScanWay::kAvx2, "AVX2 scan"},
+               {ScanWay::kNeon, "NEON scan"}};
+  for (const auto& u : kWays) {
+    if (!ScanWayAvailable(u.way)) continue;
     ScanPlan plan;
-    PrepareScan(table, u.unit, plan);
+    PrepareScan(table, u.way, plan);
     ScanWith(plainMemory, heap, len, table, plan, got, gotOut);
     Compare(u.name, want, wantOut, got, gotOut);
   }
   ScanWith(OffsetView{heap, len}, heap, len, table, table, got, gotOut);
-  Compare("generic scan", want, wantOut, got, gotOut);
+  Compare("the rules", want, wantOut, got, gotOut);
   // The plan over block buffers that are not plain memory: passing over the
   // bytes that begin no text, by a loop or by the buffer's own search.
   ScanPlan bufferPlan;
-  PrepareScan(table, ScanUnit::kPlain, bufferPlan);
+  PrepareScan(table, ScanWay::kScalar, bufferPlan);
   ScanWith(OffsetView{heap, len}, heap, len, table, bufferPlan, got, gotOut);
   Compare("block buffer scan", want, wantOut, got, gotOut);
   ScanWith(SearchingView{{heap, len}}, heap, len, table, bufferPlan, got, gotOut);

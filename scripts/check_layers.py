@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
 """Fails when an #include "..." under src/ points up the stack of layers.
 
-The layers, from the bottom: common (shared types), platform (the contract
-and its ports), io (the pending I/O result, standard output, the end of
-every run and its locations), files (the run's file state), errors (the
-error line and the messages of I/O results), config, engine, run. A file may include headers of its own layer and
-of the layers below it. A port folder of platform/ includes nothing of the
-core but common/ and the contract; a bare "name.h" is a header of the
-including file's own folder (or, for the contract, of its port folders).
+The layers, from the bottom, are the lines of src/layers.txt. A file may
+include headers of its own layer and of the layers below it. A port folder
+of platform/ includes nothing of the core but common/ and the contract. A
+bare "name.h" is a header of the including file's own folder (or, for the
+contract, of its port folders).
 doc/architecture.md must list the same layers in the same order.
 """
 import pathlib
 import re
 import sys
 
-LAYERS = ["common", "platform", "io", "files", "errors", "config", "engine", "run"]
-RANK = {name: i for i, name in enumerate(LAYERS)}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def read_layers(root):
+    """The folders of src/layers.txt (the tree's own, for a tree named), from the bottom."""
+    text = (root / "layers.txt").read_text()
+    return [line.strip() for line in text.splitlines() if line.strip() and not line.startswith("#")]
 
 
 def layer_of(rel):
@@ -29,6 +31,8 @@ def main():
         root = pathlib.Path(sys.argv[1]).resolve()
     else:
         root = pathlib.Path(__file__).resolve().parent.parent / "src"
+    layers = read_layers(root)
+    rank = {name: i for i, name in enumerate(layers)}
     faults = []
     checked = 0
     for path in sorted(root.rglob("*")):
@@ -36,7 +40,7 @@ def main():
             continue
         rel = path.relative_to(root)
         own = layer_of(rel)
-        if own not in RANK:
+        if own not in rank:
             faults.append(f"src/{rel}: folder {own}/ has no place in the layers")
             continue
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
@@ -54,16 +58,16 @@ def main():
                     faults.append(f"src/{rel}:{number}: {target} is not beside it")
                 continue
             to = target.parts[0]
-            if to not in RANK:
+            if to not in rank:
                 faults.append(f"src/{rel}:{number}: {target} is in no layer")
-            elif RANK[to] > RANK[own]:
+            elif rank[to] > rank[own]:
                 faults.append(f"src/{rel}:{number}: {own}/ includes {target}, a layer above it")
     # The architecture page lists the same layers in the same order.
     if len(sys.argv) == 1:
         page = root.parent / "doc" / "architecture.md"
         listed = re.findall(r"^\| `src/([a-z]+)/` \|", page.read_text(), re.M)
-        if listed != LAYERS:
-            faults.append(f"doc/architecture.md lists the layers {listed}, the check {LAYERS}")
+        if listed != layers:
+            faults.append(f"doc/architecture.md lists the layers {listed}, src/layers.txt {layers}")
     for fault in faults:
         print(fault)
     print(f"layers: {checked} includes checked, {len(faults)} pointing up or astray")

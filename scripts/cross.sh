@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Linux program for other Debian architectures with Debian's
-# cross compilers (cmake/linux-cross.cmake), runs its unit tests and the
+# cross compilers (cmake/linux_cross.cmake), runs its unit tests and the
 # end-to-end table on each under qemu-user, and makes its Debian package,
 # which must be labelled with that architecture and depend on the target's
 # C library. All architectures are built and tested at once, each in
@@ -55,7 +55,7 @@ one() {
   {
     # Only the Linux program: the DOS and Windows programs are the same on
     # every build machine, and are built and tested by the native build.
-    cmake -S "$top" -B "$dir" --toolchain "$top/cmake/linux-cross.cmake" -DQUENDRAL_CROSS="$t" \
+    cmake -S "$top" -B "$dir" --toolchain "$top/cmake/linux_cross.cmake" -DQUENDRAL_CROSS="$t" \
           -DQUENDRAL_DOS=OFF -DQUENDRAL_WINDOWS=OFF -DQUENDRAL_WERROR=ON || { echo "FAILED: configure"; return; }
     grep -q '^QUENDRAL_CROSS_QEMU:FILEPATH=/' "$dir/CMakeCache.txt" ||
       { echo "FAILED: qemu-user for $t is not installed"; return; }
@@ -67,10 +67,10 @@ one() {
     (cd "$dir" && QUENDRAL_EXPECT_SSE2=$sse2 ctest --output-on-failure -j"$jobs" -L 'unit|e2e') \
       >"$dir/ctest.out" 2>&1 || rc=$?
     # 32-bit x86 once more on a processor without SSE2 (a Pentium III):
-    # the unit tests of the scan's ways, which must take the plain way.
+    # the unit tests of the scan's ways, which must take the scalar way.
     if [ "$arch" = i386 ]; then
       (cd "$dir" && QEMU_CPU=pentium3 QUENDRAL_EXPECT_SSE2=0 ctest --output-on-failure \
-        -j"$jobs" -L unit -R 'ScanUnit|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
+        -j"$jobs" -L unit -R 'ScanWay|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
     fi
     cat "$dir/ctest.out"
     passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out")

@@ -1,15 +1,15 @@
 #include "engine/engine.h"
 
 #include "config/config.h"
+#include "end/fatal.h"
+#include "end/locations.h"
+#include "end/runend.h"
+#include "end/statuses.h"
 #include "engine/report.h"
-#include "engine/scan.h"
-#include "errors/fatal.h"
 #include "files/files.h"
-#include "io/locations.h"
-#include "io/runend.h"
-#include "io/statuses.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
+#include "scan/scan.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void AssembleRest(uint16_t chunkLen, uint16_t from) {
   uint16_t inPos = from;
   uint16_t scanPos = from;
   uint8_t pair = 0;
-  while (FindNextMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
+  while (FindMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
     const ReplacePair& p = Replacements.Pairs[pair];
     AppendSource(inPos, static_cast<uint16_t>(scanPos - inPos));
     AppendText(p.NewText);
@@ -98,7 +98,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
   bool overflowed = false;
   uint16_t resumePos = 0;
   uint8_t pair = 0;
-  while (FindNextMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
+  while (FindMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
     const ReplacePair& p = Replacements.Pairs[pair];
     ReportMatch(pair, blockStart + scanPos);
     uint16_t gap = static_cast<uint16_t>(scanPos - inPos);

@@ -1,9 +1,9 @@
 #include "engine/report.h"
 
 #include "common/digits.h"
+#include "end/locations.h"
+#include "end/runend.h"
 #include "files/files.h"
-#include "io/locations.h"
-#include "io/runend.h"
 #include "io/stdout.h"
 
 namespace {

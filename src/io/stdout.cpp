@@ -1,6 +1,6 @@
 #include "io/stdout.h"
 
-#include "io/runend.h"
+#include "io/pending.h"
 #include "platform/platform.h"
 
 namespace {
@@ -26,6 +26,8 @@ uint16_t LengthZ(const char* z) {
   return n;
 }
 
+}  // namespace
+
 // Copies the bytes into the buffer in runs: as many as fit, then the full
 // buffer goes out and the rest follows. The writes are those of one byte at
 // a time: a write whenever the buffer is full, and nothing once a code is
@@ -43,8 +45,6 @@ void OutBytes(const uint8_t* p, uint32_t n) {
   }
 }
 
-}  // namespace
-
 void OutByte(uint8_t b) { OutBytes(&b, 1); }
 
 void OutZ(const char* z) { OutBytes(reinterpret_cast<const uint8_t*>(z), LengthZ(z)); }
@@ -57,12 +57,6 @@ void OutLineEnd() {
 void OutDone() {
   if (PendingIoResult != 0) return;
   if (PlatformStdOutIsDevice()) NoteIo(WriteOut());
-}
-
-void OutStatement(const uint8_t* p, uint32_t n, uint32_t where) {
-  OutBytes(p, n);
-  OutDone();
-  IoAbortCheck(where);
 }
 
 uint16_t OutFlush() { return WriteOut(); }

@@ -9,15 +9,12 @@
 
 #include "common/shortstr.h"
 
+void OutBytes(const uint8_t* p, uint32_t n);
 void OutZ(const char* z);
 void OutByte(uint8_t b);
 void OutLineEnd();  // CR LF
 // The end of one output statement: a character device gets its text now.
 void OutDone();
-// One whole output statement that is an abort-on-failure step: the bytes,
-// the end of the statement, and the check after it with `where` (a
-// RunLocation).
-void OutStatement(const uint8_t* p, uint32_t n, uint32_t where);
 // Writes out what the buffer holds, for the end of a run; gives the code of
 // a failed write (101 for a short one) and leaves nothing pending.
 uint16_t OutFlush();

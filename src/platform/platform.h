@@ -17,7 +17,7 @@
 
 // The I/O result codes that a port gives, DOS's own numbers: those its
 // host's failures map onto. (The codes that only the system gives, and the
-// exit statuses that are no code, are in io/statuses.h.)
+// exit statuses that are no code, are in end/statuses.h.)
 constexpr uint16_t kIoBadFunction = 1;
 constexpr uint16_t kIoFileNotFound = 2;
 constexpr uint16_t kIoPathNotFound = 3;  // also a name the host refuses as too long
@@ -250,13 +250,13 @@ uint16_t PlatformReplaceWith(FileHandle h);
 
 // --- Memory ------------------------------------------------------------------
 
-// A block buffer that is not plain memory (DOS's) may search itself, faster
-// than the scan can by reading it byte by byte: FindByte(from, to, b), the
-// first offset from `from` on, below `to`, that holds b; FindInSet(from, to,
-// set, two), the first whose byte the 256-byte table `set` marks and whose
-// two bytes the 8 KiB bitmap `two` marks (bit b0 | b1 << 8); each `to` when
-// there is none. The scan asks a buffer that has both; the plain form of
-// the second is FindInTables (engine/scan.h).
+// A port's view of a block buffer that is not plain memory (DOS's) may
+// offer two searches of its own bytes, for the core to ask instead of
+// reading them one by one: FindByte(from, to, b), the first offset from
+// `from` on, below `to`, that holds b; FindInSet(from, to, set, two), the
+// first whose byte the 256-byte table `set` marks and whose two bytes (the
+// byte and the one after it, where that is below `to`) the 8 KiB bitmap
+// `two` marks (bit b0 | b1 << 8); each `to` when there is none.
 template <typename B>
 concept SearchesItself = requires(const B& b, uint16_t at, uint8_t byte, const uint8_t* table) {
   b.FindByte(at, at, byte);
@@ -287,12 +287,13 @@ void PlatformNameForStdOut(const HostStr& name, HostStr& shown);
 
 // --- The error line -------------------------------------------------------
 
-// Shows the error line ("Error: " and the message, cut to the port's
-// kFatalMessageCap) where the user sees it and standard output never takes
-// it; the run ends right after. DOS: the PC text screen through the BIOS,
+// Sets the run's error line ("Error: " and the message, cut to the port's
+// kFatalMessageCap), which the port shows where the user sees it and
+// standard output never takes it; the run ends right after. DOS: shown at
+// once on the PC text screen through the BIOS,
 // cleared first (mode 03h), the line at the top left in attribute 7, cell by
 // cell (columns 80 and beyond continue on the next row), the cursor left at
 // the start of the row after it. A host without a PC text screen (POSIX,
-// Windows): one line of standard error, written as the run ends, after
-// standard output; no byte of it acts as a control code.
-void PlatformShowErrorLine(const HostStr& line);
+// Windows): kept, and written as one line of standard error as the run
+// ends, after standard output; no byte of it acts as a control code.
+void PlatformSetErrorLine(const HostStr& line);

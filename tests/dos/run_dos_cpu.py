@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """QUENDRAL.EXE on the CPUs it refuses and on the oldest it runs on.
 
-Each case is one DOSBox-X session (run-dosbox-x.js, the WebAssembly build of
+Each case is one DOSBox-X session (run_dosbox_x.js, the WebAssembly build of
 the npm package "emulators" under node) with DOSBox-X's [cpu] cputype set:
 on an 8086, an 80186 and a 286 the program must write its one line on
 standard output, end with status 25 and create nothing; on a 386 it must do
@@ -28,7 +28,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TRIES = 10
-TRAPPED = 3  # run-dosbox-x.js: the emulator trapped
+TRAPPED = 3  # run_dosbox_x.js: the emulator trapped
 SOURCE = b"a cat\r\n"
 CONFIG = b"NumUseStr=0\r\nOldText0=cat\r\nNewText0=dog\r\n"
 
@@ -103,7 +103,7 @@ def run_case(exe, package, case):
                                ("RUN.BAT", RUN_BAT.encode("ascii"))):
                 with open(os.path.join(drive, file), "wb") as f:
                     f.write(data)
-            session = subprocess.run(["node", os.path.join(HERE, "run-dosbox-x.js"),
+            session = subprocess.run(["node", os.path.join(HERE, "run_dosbox_x.js"),
                                       package, drive, cputype],
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             said = session.stdout.decode("utf-8", "replace").strip()

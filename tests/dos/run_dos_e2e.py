@@ -223,7 +223,7 @@ def main():
             f.write(b"@echo off\r\nC:\\RUNNER.EXE C:\\CASES.LST > C:\\OUT\\RUNNER.LOG < NUL\r\n")
 
         log = os.path.join(drive, "DOSBOX.LOG")
-        session = subprocess.run([os.path.join(HERE, "run-dosbox.sh"), drive, log])
+        session = subprocess.run([os.path.join(HERE, "run_dosbox.sh"), drive, log])
         if session.returncode != 0:
             print("FAIL the DOSBox session ended with status %d (124: it hung)"
                   % session.returncode)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs SCANCHK.EXE (scancheck.cpp) in one DOSBox session and passes on its
+"""Runs SCANCHK.EXE (scan_check.cpp) in one DOSBox session and passes on its
 line and its status.
 
 Usage: run_scan_check.py --exe build/dos/SCANCHK.EXE
@@ -27,7 +27,7 @@ def main():
             f.write(b"@ECHO OFF\r\nSCANCHK.EXE > SCANCHK.OUT\r\n"
                     b"IF ERRORLEVEL 1 GOTO FAILED\r\nECHO 0 > STATUS.TXT\r\nGOTO END\r\n"
                     b":FAILED\r\nECHO 1 > STATUS.TXT\r\n:END\r\n")
-        subprocess.run([os.path.join(HERE, "run-dosbox.sh"), drive], check=True)
+        subprocess.run([os.path.join(HERE, "run_dosbox.sh"), drive], check=True)
 
         def read(name):
             path = os.path.join(drive, name)

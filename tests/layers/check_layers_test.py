@@ -9,15 +9,18 @@ import tempfile
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check_layers.py"
 
 GOOD = {
+    "layers.txt": "# from the bottom\ncommon\nplatform\nio\nfiles\nend\nconfig\nscan\nengine\nrun\n",
+    "scan/scan.h": '#include "common/shortstr.h"\n#include "platform/platform.h"\n',
+    "scan/x86/ways.cpp": '#include "scan/scan.h"\n',
     "common/shortstr.h": "#pragma once\n",
     "platform/platform.h": '#include "common/shortstr.h"\n#include "platform_port.h"\n',
     "platform/posix/platform_port.h": "#pragma once\n",
     "platform/posix/platform.cpp": '#include "platform/platform.h"\n#include "platform_port.h"\n',
-    "io/runend.h": '#include "platform/platform.h"\n#include "io/pending.h"\n',
+    "end/runend.h": '#include "platform/platform.h"\n#include "io/pending.h"\n',
     "io/pending.h": "#pragma once\n",
     "files/files.h": '#include "platform/platform.h"\n#include "io/pending.h"\n',
-    "errors/checkio.cpp": '#include "files/files.h"\n',
-    "config/config.cpp": '#include "errors/checkio.h"\n#include "files/files.h"\n',
+    "end/checkio.cpp": '#include "files/files.h"\n',
+    "config/config.cpp": '#include "end/checkio.h"\n#include "files/files.h"\n',
     "engine/engine.cpp": '#include "config/config.h"\n',
     "run/run.cpp": '#include "engine/engine.h"\n#include "config/config.h"\n',
 }
@@ -25,8 +28,9 @@ GOOD = {
 # (file, its text, what the report must name)
 BAD = [
     ("engine/report.cpp", '#include "run/run.h"\n', "engine/report.cpp:1"),
-    ("errors/fatal.cpp", '\n#include "config/config.h"\n', "errors/fatal.cpp:2"),
-    ("files/files.cpp", '#include "errors/fatal.h"\n', "files/files.cpp:1"),
+    ("scan/arm64/ways.cpp", '#include "engine/engine.h"\n', "scan/arm64/ways.cpp:1"),
+    ("end/fatal.cpp", '\n#include "config/config.h"\n', "end/fatal.cpp:2"),
+    ("files/files.cpp", '#include "end/fatal.h"\n', "files/files.cpp:1"),
     ("io/stdout.cpp", '#include "files/files.h"\n', "io/stdout.cpp:1"),
     ("platform/posix/screen.cpp", '#include "files/files.h"\n', "platform/posix/screen.cpp:1"),
     ("common/shortstr.cpp", '#include "platform/platform.h"\n', "common/shortstr.cpp:1"),

@@ -65,7 +65,7 @@ try:
            "QUENDRAL LETTER.TXT OUT.TXT > C:\\RUN.OUT < NUL\r\n" + record_status(2))
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
         f.write(bat)
-    script = os.path.join(args.source, "tests", "dos", "run-dosbox.sh")
+    script = os.path.join(args.source, "tests", "dos", "run_dosbox.sh")
     rc = subprocess.call(["sh", script, drive])
     faults = []
     if rc != 0:

@@ -28,7 +28,7 @@ must carry one of these comments, so that no command shown there goes
 unchecked.
 
   readme_test.py --readme README.md --exe build/quendral
-  readme_test.py --readme README.md --dos-exe build/dos/QUENDRAL.EXE --dosbox tests/dos/run-dosbox.sh
+  readme_test.py --readme README.md --dos-exe build/dos/QUENDRAL.EXE --dosbox tests/dos/run_dosbox.sh
   readme_test.py --readme README.md --win-exe build/win64/QUENDRAL.EXE \
                  --wine-prefix build/wine/prefix --wine-drive build/wine/drive
 

@@ -1,26 +1,37 @@
 // The pair sets over which the programs that run on another host (DOS,
-// Windows) check their scan of a block against the generic scan: each
+// Windows) check their scan of a block against the rules: each
 // exercises a filter of its own. Freestanding: no hosted header.
 #pragma once
 
 #include <stdint.h>
 
 #include "common/replace_table.h"
-#include "engine/scan.h"
+#include "scan/scan.h"
 
 // A way of scanning by name, for the checks' messages.
-inline const char* ScanUnitName(ScanUnit unit) {
-  switch (unit) {
-    case ScanUnit::kPlain:
-      return "plain";
-    case ScanUnit::kSse2:
+inline const char* ScanWayName(ScanWay way) {
+  switch (way) {
+    case ScanWay::kScalar:
+      return "scalar";
+    case ScanWay::kSse2:
       return "SSE2";
-    case ScanUnit::kAvx2:
+    case ScanWay::kAvx2:
       return "AVX2";
-    case ScanUnit::kNeon:
+    case ScanWay::kNeon:
       return "NEON";
   }
   return "?";
+}
+
+// One call of the scan: the rules with a table, the planned scan with a
+// plan.
+template <typename Bytes>
+bool Find(const Bytes& src, uint16_t len, const ReplaceTable& table, uint16_t& pos, uint8_t& pair) {
+  return FindMatchByRules(src, len, table, pos, pair);
+}
+template <typename Bytes>
+bool Find(const Bytes& src, uint16_t len, const ScanPlan& plan, uint16_t& pos, uint8_t& pair) {
+  return FindMatch(src, len, plan, pos, pair);
 }
 
 struct ScanPairText {

@@ -3,7 +3,7 @@
 #include <setjmp.h>
 #include <string.h>
 
-#include "io/runend.h"
+#include "end/runend.h"
 #include "platform/platform.h"
 
 TestMachine Machine;
@@ -248,7 +248,7 @@ void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
   Machine.out.append(reinterpret_cast<const char*>(line), n);
 }
 
-void PlatformShowErrorLine(const HostStr& line) {
+void PlatformSetErrorLine(const HostStr& line) {
   Machine.shown = true;
   Machine.screen.assign(reinterpret_cast<const char*>(line.bytes), line.len);
 }

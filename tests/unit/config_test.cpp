@@ -10,8 +10,8 @@
 #include "config/labels.h"
 #include "config/numbers.h"
 #include "config/pathlist.h"
+#include "end/runend.h"
 #include "files/files.h"
-#include "io/runend.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
 

@@ -16,12 +16,12 @@
 
 #include "common/digits.h"
 #include "config/config.h"
-#include "engine/cpu.h"
+#include "end/runend.h"
 #include "engine/report.h"
-#include "engine/scan.h"
 #include "files/files.h"
-#include "io/runend.h"
 #include "io/stdout.h"
+#include "scan/scan.h"
+#include "scan/x86/cpu.h"
 #include "scan_cases.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
@@ -86,14 +86,14 @@ std::vector<std::pair<int, int>> ReferenceScan(const uint8_t* src, int len, cons
 const ReplaceTable& TableOf(const ReplaceTable& t) { return t; }
 const ReplaceTable& TableOf(const ScanPlan& plan) { return *plan.table; }
 
-// Every occurrence that repeated FindNextMatch calls give over a block, with
-// a table (the generic scan) or a plan.
+// Every occurrence that repeated scan calls give over a block, with
+// a table (the rules) or a plan.
 template <typename Bytes, typename Scan>
 std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const Scan& scan) {
   std::vector<std::pair<int, int>> found;
   uint16_t pos = 0;
   uint8_t pair = 0xEE;
-  while (FindNextMatch(src, len, scan, pos, pair)) {
+  while (Find(src, len, scan, pos, pair)) {
     found.push_back({pos, pair});
     pos = static_cast<uint16_t>(pos + TableOf(scan).Pairs[pair].OldText.len);
   }
@@ -103,12 +103,12 @@ std::vector<std::pair<int, int>> ScanWith(const Bytes& src, uint16_t len, const 
 
 // Every way of scanning plain memory that this machine can run: each is
 // tested on its own, whichever the program would choose.
-std::vector<ScanUnit> Units() {
-  std::vector<ScanUnit> units;
-  for (ScanUnit u : {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2, ScanUnit::kNeon}) {
-    if (ScanUnitAvailable(u)) units.push_back(u);
+std::vector<ScanWay> Ways() {
+  std::vector<ScanWay> ways;
+  for (ScanWay u : {ScanWay::kScalar, ScanWay::kSse2, ScanWay::kAvx2, ScanWay::kNeon}) {
+    if (ScanWayAvailable(u)) ways.push_back(u);
   }
-  return units;
+  return ways;
 }
 
 // The identification words as the processor gives them, each bit alone and
@@ -130,19 +130,19 @@ TEST(CpuIdReading, EachFeatureFromItsOwnBit) {
 
 // The way the program takes on this host: a vector way wherever the host
 // has one (NEON on 64-bit ARM; AVX2, else SSE2, on x86 where the processor
-// has them), else the plain way with its table of first bytes.
-TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
+// has them), else the scalar way with its table of first bytes.
+TEST(ScanWayChoice, EachHostTakesItsFastestWay) {
   ReplaceTable t = Table(0, {{"colour", "color"}});
   ScanPlan plan;
   PrepareScan(t, plan);
 #if defined(__aarch64__)
-  ScanUnit want = ScanUnit::kNeon;
+  ScanWay want = ScanWay::kNeon;
 #elif defined(__x86_64__) || defined(__i386__)
-  ScanUnit want = ScanUnitAvailable(ScanUnit::kAvx2)   ? ScanUnit::kAvx2
-                  : ScanUnitAvailable(ScanUnit::kSse2) ? ScanUnit::kSse2
-                                                       : ScanUnit::kPlain;
+  ScanWay want = ScanWayAvailable(ScanWay::kAvx2)   ? ScanWay::kAvx2
+                 : ScanWayAvailable(ScanWay::kSse2) ? ScanWay::kSse2
+                                                    : ScanWay::kScalar;
 #if defined(__x86_64__)
-  EXPECT_TRUE(ScanUnitAvailable(ScanUnit::kSse2)) << "every x86-64 has SSE2";
+  EXPECT_TRUE(ScanWayAvailable(ScanWay::kSse2)) << "every x86-64 has SSE2";
 #else
   // What the processor has, as the runner knows it apart from the program
   // (scripts/cross.sh runs 32-bit x86 on an emulated processor with SSE2,
@@ -150,30 +150,30 @@ TEST(ScanUnitChoice, EachHostTakesItsFastestWay) {
   const char* expect = getenv("QUENDRAL_EXPECT_SSE2");
   if (expect != nullptr) {
     bool sse2 = expect[0] == '1';
-    EXPECT_EQ(ScanUnitAvailable(ScanUnit::kSse2), sse2)
+    EXPECT_EQ(ScanWayAvailable(ScanWay::kSse2), sse2)
         << "the processor " << (sse2 ? "has" : "lacks") << " SSE2";
-    EXPECT_EQ(plan.unit != ScanUnit::kPlain, sse2) << "took " << ScanUnitName(plan.unit);
+    EXPECT_EQ(plan.way != ScanWay::kScalar, sse2) << "took " << ScanWayName(plan.way);
   }
 #endif
 #else
-  ScanUnit want = ScanUnit::kPlain;
-  EXPECT_FALSE(ScanUnitAvailable(ScanUnit::kSse2) || ScanUnitAvailable(ScanUnit::kAvx2) ||
-               ScanUnitAvailable(ScanUnit::kNeon))
+  ScanWay want = ScanWay::kScalar;
+  EXPECT_FALSE(ScanWayAvailable(ScanWay::kSse2) || ScanWayAvailable(ScanWay::kAvx2) ||
+               ScanWayAvailable(ScanWay::kNeon))
       << "no vector way is built for this host";
 #endif
-  EXPECT_EQ(plan.unit, want) << "took " << ScanUnitName(plan.unit) << ", expected "
-                             << ScanUnitName(want);
-  printf("this host scans with the %s way\n", ScanUnitName(plan.unit));
+  EXPECT_EQ(plan.way, want) << "took " << ScanWayName(plan.way) << ", expected "
+                            << ScanWayName(want);
+  printf("this host scans with the %s way\n", ScanWayName(plan.way));
 }
 
 // The occurrences of every way over plain memory, which must all be `want`.
 ::testing::AssertionResult EveryWayFinds(const uint8_t* p, uint16_t len, const ReplaceTable& t,
                                          const std::vector<std::pair<int, int>>& want) {
-  for (ScanUnit u : Units()) {
+  for (ScanWay u : Ways()) {
     ScanPlan plan;
     PrepareScan(t, u, plan);
     if (ScanWith(p, len, plan) != want) {
-      return ::testing::AssertionFailure() << ScanUnitName(u) << " scan differs, length " << len;
+      return ::testing::AssertionFailure() << ScanWayName(u) << " scan differs, length " << len;
     }
   }
   return ::testing::AssertionSuccess();
@@ -226,7 +226,7 @@ struct GuardedBlock {
   ~GuardedBlock() { munmap(base, mapped); }
 };
 
-TEST(FindNextMatch, CasesOfTheRules) {
+TEST(FindMatch, CasesOfTheRules) {
   struct {
     const char* name;
     uint8_t numUse;
@@ -295,26 +295,26 @@ TEST(FindNextMatch, CasesOfTheRules) {
   }
 }
 
-TEST(FindNextMatch, StartsAtTheGivenPosition) {
+TEST(FindMatch, StartsAtTheGivenPosition) {
   ReplaceTable t = Table(0, {{"ab", "-"}});
   std::string src = "ab" + std::string(70, '.') + "ab";
   GuardedBlock block(src);
   const uint8_t* p = block.data;
   uint16_t len = static_cast<uint16_t>(src.size());
-  for (ScanUnit u : Units()) {
+  for (ScanWay u : Ways()) {
     ScanPlan plan;
     PrepareScan(t, u, plan);
     for (uint16_t start = 0; start <= len; ++start) {
       uint16_t pos = start;
       uint8_t pair = 0xEE;
-      bool hit = FindNextMatch(p, len, plan, pos, pair);
+      bool hit = FindMatch(p, len, plan, pos, pair);
       if (start == 0) {
-        EXPECT_TRUE(hit && pos == 0) << ScanUnitName(u);
+        EXPECT_TRUE(hit && pos == 0) << ScanWayName(u);
       } else if (start <= len - 2) {
-        EXPECT_TRUE(hit && pos == len - 2) << ScanUnitName(u) << " from " << start;
+        EXPECT_TRUE(hit && pos == len - 2) << ScanWayName(u) << " from " << start;
       } else {
-        EXPECT_FALSE(hit) << ScanUnitName(u) << " from " << start;
-        EXPECT_EQ(pos, len) << ScanUnitName(u) << " from " << start;
+        EXPECT_FALSE(hit) << ScanWayName(u) << " from " << start;
+        EXPECT_EQ(pos, len) << ScanWayName(u) << " from " << start;
       }
     }
   }
@@ -323,7 +323,7 @@ TEST(FindNextMatch, StartsAtTheGivenPosition) {
 // The fast scan against the rules, over many small-alphabet blocks (matches
 // everywhere) and pair sets with shared first bytes and prefixes, at every
 // block length around the 16-byte steps, and at a full block's length.
-TEST(FindNextMatch, AgreesWithTheRulesOnGeneratedBlocks) {
+TEST(FindMatch, AgreesWithTheRulesOnGeneratedBlocks) {
   std::mt19937 rng(20240611);
   const std::vector<std::string> alphabets = {"ab", "abc", std::string("\0\x80\xff", 3), "abcd"};
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -375,7 +375,7 @@ TEST(FindNextMatch, AgreesWithTheRulesOnGeneratedBlocks) {
 // Long texts, whose last byte lies far from the first: the source is built
 // from pieces of the texts themselves, cut and joined at random, so that
 // texts match, nearly match and meet the block's end.
-TEST(FindNextMatch, AgreesWithTheRulesForLongTexts) {
+TEST(FindMatch, AgreesWithTheRulesForLongTexts) {
   std::mt19937 rng(99);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   for (int round = 0; round < 200; ++round) {
@@ -406,7 +406,7 @@ TEST(FindNextMatch, AgreesWithTheRulesForLongTexts) {
 // equal and empty texts, NUL and bytes above 127, more texts than nibble
 // buckets): the vector steps, the tail and the bounds of each text meet
 // everywhere, and the block ends against an unreadable page.
-TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
+TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
   const std::string high = "\x80\xff";
   struct {
     const char* name;
@@ -456,7 +456,7 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
         auto sub = ReferenceScan(p + at, len - at, t);
         if (!sub.empty() && sub[0].first == 0) winner[at] = sub[0].second;
       }
-      for (ScanUnit u : Units()) {
+      for (ScanWay u : Ways()) {
         ScanPlan plan;
         PrepareScan(t, u, plan);
         for (uint16_t start = 0; start <= len; ++start) {
@@ -466,14 +466,14 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
           int wantPair = winner[wantPos];
           uint16_t pos = start;
           uint8_t pair = 0xEE;
-          bool hit = FindNextMatch(p, len, plan, pos, pair);
+          bool hit = FindMatch(p, len, plan, pos, pair);
           ASSERT_EQ(hit, wantPair >= 0)
-              << c.name << ", " << ScanUnitName(u) << ", length " << len << " from " << start;
-          ASSERT_EQ(pos, wantPos) << c.name << ", " << ScanUnitName(u) << ", length " << len
+              << c.name << ", " << ScanWayName(u) << ", length " << len << " from " << start;
+          ASSERT_EQ(pos, wantPos) << c.name << ", " << ScanWayName(u) << ", length " << len
                                   << " from " << start;
           if (hit) {
             ASSERT_EQ(pair, wantPair)
-                << c.name << ", " << ScanUnitName(u) << ", length " << len << " from " << start;
+                << c.name << ", " << ScanWayName(u) << ", length " << len << " from " << start;
           }
         }
       }
@@ -481,7 +481,7 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
       // over the bytes that begin no text and with the buffer's own search
       // (as the DOS port's searches with the string instructions).
       ScanPlan plan;
-      PrepareScan(t, ScanUnit::kPlain, plan);
+      PrepareScan(t, ScanWay::kScalar, plan);
       bool overrun = false;
       for (int searching = 0; searching < 2; ++searching) {
         for (uint16_t start = 0; start <= len; ++start) {
@@ -489,9 +489,8 @@ TEST(FindNextMatch, AgreesWithTheRulesFromEveryStart) {
           while (wantPos < len && winner[wantPos] < 0) ++wantPos;
           uint16_t pos = start;
           uint8_t pair = 0xEE;
-          bool hit = searching
-                         ? FindNextMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair)
-                         : FindNextMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
+          bool hit = searching ? FindMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair)
+                               : FindMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
           ASSERT_EQ(hit, winner[wantPos] >= 0) << c.name << ", block buffer, length " << len;
           ASSERT_EQ(pos, wantPos) << c.name << ", block buffer, length " << len << " from "
                                   << start;

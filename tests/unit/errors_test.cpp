@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "errors/checkio.h"
-#include "errors/fatal.h"
+#include "end/checkio.h"
+#include "end/fatal.h"
+#include "end/locations.h"
+#include "end/runend.h"
+#include "end/statuses.h"
 #include "files/files.h"
-#include "io/locations.h"
-#include "io/runend.h"
-#include "io/statuses.h"
 #include "io/stdout.h"
 #include "shortstr_text.h"
 #include "test_platform.h"

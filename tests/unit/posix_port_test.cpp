@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix/show_text.h"
+#include "platform/posix/host_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/win_errors.h"
-#include "platform/win/win_text.h"
+#include "platform/win/host_errors.h"
+#include "platform/win/host_text.h"
 
 namespace {
 

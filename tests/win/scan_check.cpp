@@ -1,6 +1,6 @@
 // SCANCHK.EXE: the ways of scanning a block that a Windows build picks at
-// run time (SSE2, AVX2 where the processor has them, and the plain scan),
-// each against the generic scan, as the build's own compiler made them: for
+// run time (SSE2, AVX2 where the processor has them, and the scalar way),
+// each against the rules, as the build's own compiler made them: for
 // every block length 0 to 100 and every start position, over the pair sets
 // that exercise the filters. Each block ends at the end of a readable page,
 // before one that may not be read, so a way that reads at or beyond the
@@ -9,12 +9,12 @@
 #include <string.h>
 #include <windows.h>
 
-#include "engine/scan.h"
+#include "scan/scan.h"
 #include "scan_cases.h"
 
 namespace {
 
-constexpr ScanUnit kUnits[] = {ScanUnit::kPlain, ScanUnit::kSse2, ScanUnit::kAvx2};
+constexpr ScanWay kWays[] = {ScanWay::kScalar, ScanWay::kSse2, ScanWay::kAvx2};
 
 }  // namespace
 
@@ -32,10 +32,10 @@ int main() {
   uint32_t seed = 7;
   unsigned long blocks = 0;
   char ways[32] = "";
-  for (ScanUnit u : kUnits) {
-    if (ScanUnitAvailable(u)) {
+  for (ScanWay u : kWays) {
+    if (ScanWayAvailable(u)) {
       strcat(ways, " ");
-      strcat(ways, ScanUnitName(u));
+      strcat(ways, ScanWayName(u));
     }
   }
   for (const ScanCase& c : kScanCases) {
@@ -47,19 +47,19 @@ int main() {
         seed = seed * 1103515245u + 12345u;
         p[i] = static_cast<uint8_t>(c.alphabet[(seed >> 16) % c.alphabetLen]);
       }
-      for (ScanUnit u : kUnits) {
-        if (!ScanUnitAvailable(u)) continue;
+      for (ScanWay u : kWays) {
+        if (!ScanWayAvailable(u)) continue;
         ScanPlan plan;
         PrepareScan(t, u, plan);
         for (uint16_t start = 0; start <= len; ++start) {
           uint16_t wantPos = start;
           uint8_t wantPair = 0xEE;
-          bool want = FindNextMatch(p, len, t, wantPos, wantPair);
+          bool want = FindMatchByRules(p, len, t, wantPos, wantPair);
           uint16_t pos = start;
           uint8_t pair = 0xEE;
-          bool got = FindNextMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
+          bool got = FindMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
           if (got != want || pos != wantPos || (want && pair != wantPair)) {
-            printf("scan_check: %s scan differs: %s, length %u from %u\n", ScanUnitName(u), c.name,
+            printf("scan_check: %s scan differs: %s, length %u from %u\n", ScanWayName(u), c.name,
                    len, start);
             return 1;
           }

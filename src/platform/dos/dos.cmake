@@ -62,8 +62,7 @@ function(quendral_dos_executable target file)
       -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
       -fno-threadsafe-statics -nostdinc -nostdinc++ -isystem ${GCC_OWN_INCLUDE}
       ${QUENDRAL_WARNINGS}>)
-  # 386 code in real mode: the scan keeps away from the vector registers.
-  target_compile_definitions(${target} PRIVATE ${CORE_DEFINITIONS} QUENDRAL_REAL_MODE)
+  target_compile_definitions(${target} PRIVATE ${QUENDRAL_CORE_DEFINITIONS})
   # The linker script writes the MZ header; unused functions are dropped, and
   # a section the script does not place stops the link.
   target_link_options(${target} PRIVATE -m16 -nostdlib -no-pie -Wl,--build-id=none
@@ -71,5 +70,8 @@ function(quendral_dos_executable target file)
     -Wl,--no-warn-rwx-segments -Wl,--defsym,__stack_size=0x3000 -Wl,-Map,${dir}/${stem}.map)
 endfunction()
 
-quendral_dos_executable(quendral_dos QUENDRAL.EXE ${CORE_SOURCES}
-                        ${CMAKE_CURRENT_LIST_DIR}/platform.cpp)
+# 386 code in real mode: the scan keeps away from the vector registers, with
+# the scalar way and the block buffer's own string instructions.
+quendral_core_sources(QUENDRAL_DOS_CORE generic)
+quendral_dos_executable(quendral_dos QUENDRAL.EXE ${QUENDRAL_DOS_CORE}
+                        ${CMAKE_CURRENT_LIST_DIR}/platform.cpp ${CMAKE_CURRENT_LIST_DIR}/screen.cpp)

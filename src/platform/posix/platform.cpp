@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "host_errors.h"
+#include "host_text.h"
 #include "in_place.h"
 #include "screen.h"
-#include "show_text.h"
 
 extern char** environ;
 

@@ -2,14 +2,14 @@
 // output, as one line ended by a line feed: on a terminal as elsewhere it is
 // a line of text, so the user's screen and scroll-back are never cleared.
 // The bytes that spell UTF-8 text are written as they are; every other byte
-// is escaped (show_text.h), so none acts as a control code.
+// is escaped (host_text.h), so none acts as a control code.
 #include "screen.h"
 
 #include <string.h>
 #include <unistd.h>
 
+#include "host_text.h"
 #include "platform/platform.h"
-#include "show_text.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void Put(const void* s, size_t n) {
 
 }  // namespace
 
-void PlatformShowErrorLine(const HostStr& line) {
+void PlatformSetErrorLine(const HostStr& line) {
   StrAssign(Line, line);
   Shown = true;
 }

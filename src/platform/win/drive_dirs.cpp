@@ -1,7 +1,7 @@
 #include "drive_dirs.h"
 
+#include "host_text.h"
 #include "platform/platform.h"
-#include "win_text.h"
 
 namespace {
 

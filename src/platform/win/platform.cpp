@@ -17,9 +17,9 @@
 #include "break_watch.h"
 #include "drive_dirs.h"
 #include "handles.h"
+#include "host_errors.h"
+#include "host_text.h"
 #include "screen.h"
-#include "win_errors.h"
-#include "win_text.h"
 
 // The C run time gives main() its arguments after wildcard expansion; the
 // port reads the command line itself, so none is made.

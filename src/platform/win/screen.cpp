@@ -15,7 +15,7 @@ wchar_t Wide[sizeof Line.bytes + 2];
 
 }  // namespace
 
-void PlatformShowErrorLine(const HostStr& line) {
+void PlatformSetErrorLine(const HostStr& line) {
   StrAssign(Line, line);
   Shown = true;
 }

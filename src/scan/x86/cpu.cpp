@@ -1,10 +1,10 @@
-#include "engine/cpu.h"
+#include "scan/x86/cpu.h"
 
 #include <stdint.h>
 
-#include "engine/scan.h"
-
-#if defined(QUENDRAL_X86_SCAN)
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "scan/x86/ is built for x86 only"
+#endif
 
 namespace {
 
@@ -41,10 +41,3 @@ bool CpuHasAvx2() {
   __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
   return Avx2FromCpuId(maxLeaf, one.c, lo, CpuId(7).b);
 }
-
-#else
-
-bool CpuHasSse2() { return false; }
-bool CpuHasAvx2() { return false; }
-
-#endif

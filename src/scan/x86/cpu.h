@@ -1,5 +1,5 @@
-// What the processor has of the instructions the scan's vector ways use,
-// asked once with cpuid (and xgetbv) where the build has those ways.
+// What the processor has of the instructions the x86 ways use, asked once
+// with cpuid (and xgetbv).
 #pragma once
 
 #include <stdint.h>
@@ -17,8 +17,7 @@ constexpr bool Avx2FromCpuId(uint32_t maxLeaf, uint32_t leaf1Ecx, uint32_t xcr0,
          (xcr0 & 0x6u) == 0x6u && (leaf7Ebx & (1u << 5)) != 0;
 }
 
-// SSE2: every x86-64 has it; 32-bit x86 asks. False where the build has no
-// x86 vector ways.
+// SSE2: every x86-64 has it; 32-bit x86 asks.
 bool CpuHasSse2();
 // AVX2, with an operating system that keeps the 256-bit registers across
 // task switches.

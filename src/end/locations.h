@@ -4,7 +4,7 @@
 // lists them for users, and a test holds its table to these.
 #pragma once
 
-#include "io/runend.h"
+#include "end/runend.h"
 
 constexpr RunLocation Loc(uint16_t segment, uint16_t offset) {
   return (static_cast<RunLocation>(segment) << 16) | offset;

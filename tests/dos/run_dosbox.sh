@@ -2,7 +2,7 @@
 # Runs one headless DOSBox 0.74 session: DIR is mounted as C:, C: is made
 # current, C:\RUN.BAT is called, and DOSBox exits.
 #
-#   run-dosbox.sh DIR [LOG]
+#   run_dosbox.sh DIR [LOG]
 #
 # Results come back only through files that RUN.BAT and its programs write
 # into DIR: DOSBox's own exit status is always 0.  This script exits with
@@ -18,10 +18,10 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-dir=$(cd "${1:?usage: run-dosbox.sh DIR [LOG]}" && pwd)
+dir=$(cd "${1:?usage: run_dosbox.sh DIR [LOG]}" && pwd)
 log=${2:-/dev/null}
 
-[ -f "$dir/RUN.BAT" ] || { echo "run-dosbox.sh: no RUN.BAT in $dir" >&2; exit 2; }
+[ -f "$dir/RUN.BAT" ] || { echo "run_dosbox.sh: no RUN.BAT in $dir" >&2; exit 2; }
 
 conf=$(mktemp /tmp/dosbox-XXXXXX.conf)
 trap 'rm -f "$conf"' EXIT

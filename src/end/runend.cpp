@@ -1,8 +1,8 @@
-#include "io/runend.h"
+#include "end/runend.h"
 
 #include "common/digits.h"
-#include "io/locations.h"
-#include "io/statuses.h"
+#include "end/locations.h"
+#include "end/statuses.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
 
@@ -55,6 +55,12 @@ void IoAbortCheck(RunLocation where) {
 
 void IoAbortStep(uint16_t code, RunLocation where) {
   NoteIo(code);
+  IoAbortCheck(where);
+}
+
+void OutStatement(const uint8_t* p, uint32_t n, RunLocation where) {
+  OutBytes(p, n);
+  OutDone();
   IoAbortCheck(where);
 }
 

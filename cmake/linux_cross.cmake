@@ -2,7 +2,7 @@
 # Debian's cross compilers (g++-TRIPLET installs the compiler and the
 # target's C library below /usr/TRIPLET):
 #
-#   cmake -S . -B build-arm64 --toolchain cmake/linux-cross.cmake \
+#   cmake -S . -B build-arm64 --toolchain cmake/linux_cross.cmake \
 #         -DQUENDRAL_CROSS=aarch64-linux-gnu
 #
 # QUENDRAL_CROSS is the GNU triplet: aarch64-linux-gnu (arm64),
@@ -11,7 +11,7 @@
 # target's programs run here through it: the tests, and GoogleTest's
 # listing of the unit tests.
 if(NOT QUENDRAL_CROSS)
-  message(FATAL_ERROR "linux-cross.cmake: set QUENDRAL_CROSS to the target's triplet, "
+  message(FATAL_ERROR "linux_cross.cmake: set QUENDRAL_CROSS to the target's triplet, "
                       "such as -DQUENDRAL_CROSS=aarch64-linux-gnu")
 endif()
 # The checks of the configure build small projects of their own with this

@@ -1,9 +1,9 @@
-#include "errors/checkio.h"
+#include "end/checkio.h"
 
-#include "errors/fatal.h"
+#include "end/fatal.h"
+#include "end/runend.h"
+#include "end/statuses.h"
 #include "files/files.h"
-#include "io/runend.h"
-#include "io/statuses.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // drive C:, C: is made current, C:\RUN.BAT is called, and every file on C:
 // afterwards is written back into DIR.
 //
-//   node run-dosbox-x.js EMULATORS DIR CPUTYPE
+//   node run_dosbox_x.js EMULATORS DIR CPUTYPE
 //
 // EMULATORS is the installed package's folder (.../node_modules/emulators);
 // CPUTYPE is DOSBox-X's [cpu] cputype (8086, 80186, 286, 386, ...).
@@ -20,7 +20,7 @@ const path = require("path");
 
 const [emulatorsArg, dir, cputype] = process.argv.slice(2);
 if (!emulatorsArg || !dir || !cputype) {
-  console.error("usage: node run-dosbox-x.js EMULATORS DIR CPUTYPE");
+  console.error("usage: node run_dosbox_x.js EMULATORS DIR CPUTYPE");
   process.exit(2);
 }
 const emulatorsDir = path.resolve(emulatorsArg);
@@ -31,10 +31,10 @@ const timeoutMs = 1000 * Number(process.env.DOSBOX_TIMEOUT || 30);
 // Anything else is a fault of this script or of its use.
 function failed(error) {
   if (error instanceof WebAssembly.RuntimeError) {
-    console.error(`run-dosbox-x.js: the emulator trapped: ${String(error.message).slice(0, 200)}`);
+    console.error(`run_dosbox_x.js: the emulator trapped: ${String(error.message).slice(0, 200)}`);
     process.exit(3);
   }
-  console.error("run-dosbox-x.js:", error);
+  console.error("run_dosbox_x.js:", error);
   process.exit(1);
 }
 process.on("uncaughtException", failed);
@@ -107,7 +107,7 @@ async function main() {
     names = filesOf(await ci.fsTree(), "");
     if (names.includes(endMarker)) break;
     if (Date.now() > deadline) {
-      console.error(`run-dosbox-x.js: RUN.BAT did not end within ${timeoutMs / 1000} s`);
+      console.error(`run_dosbox_x.js: RUN.BAT did not end within ${timeoutMs / 1000} s`);
       process.exit(124);
     }
     await sleep(50);

@@ -1,6 +1,6 @@
-#include "errors/fatal.h"
+#include "end/fatal.h"
 
-#include "io/runend.h"
+#include "end/runend.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void BuildErrorLine(const HostStr& message, HostStr& line) {
 
 void FatalError(const HostStr& message) {
   BuildErrorLine(message, ErrorLine);
-  PlatformShowErrorLine(ErrorLine);
+  PlatformSetErrorLine(ErrorLine);
   EndRun(static_cast<uint8_t>(ErrCode));
 }
 

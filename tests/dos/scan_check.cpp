@@ -1,6 +1,6 @@
 // SCANCHK.EXE: the DOS build's scan of a block buffer (a DOS memory block of
 // its own, searched with REPNE SCASB where one byte begins every text in use
-// and with LODSB/XLAT otherwise) against the generic scan over a copy in the
+// and with LODSB/XLAT otherwise) against the rules over a copy in the
 // program's own memory: for every block length 0 to 100 and every start
 // position, over the pair sets that exercise both searches. The bytes after
 // each block begin texts in use, so a search that reads past the block gives
@@ -9,8 +9,8 @@
 #include <stdint.h>
 
 #include "dosio.h"
-#include "engine/scan.h"
-#include "platform_port.h"
+#include "platform/platform.h"
+#include "scan/scan.h"
 #include "scan_cases.h"
 #include "textout.h"
 
@@ -41,7 +41,7 @@ extern "C" int DosMain() {
   uint32_t blocks = 0;
   for (const ScanCase& c : kScanCases) {
     ScanCaseTable(c, Table);
-    PrepareScan(Table, ScanUnit::kPlain, Plan);
+    PrepareScan(Table, ScanWay::kScalar, Plan);
     for (uint16_t len = 0; len <= 100; ++len) {
       for (uint16_t i = 0; i < kBlock; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -53,10 +53,11 @@ extern "C" int DosMain() {
       for (uint16_t start = 0; start <= len; ++start) {
         uint16_t wantPos = start;
         uint8_t wantPair = 0xEE;
-        bool want = FindNextMatch(static_cast<const uint8_t*>(Near), len, Table, wantPos, wantPair);
+        bool want =
+            FindMatchByRules(static_cast<const uint8_t*>(Near), len, Table, wantPos, wantPair);
         uint16_t pos = start;
         uint8_t pair = 0xEE;
-        bool got = FindNextMatch(block, len, Plan, pos, pair);
+        bool got = FindMatch(block, len, Plan, pos, pair);
         if (got != want || pos != wantPos || (want && pair != wantPair)) {
           Line("scan_check: the block buffer's scan differs: ", c.name);
           PutText(1, ", length ");

@@ -6,7 +6,7 @@
 #include "io/pending.h"
 
 // A location in the run-time error line: segment in the high word, offset in
-// the low word. Every abort-on-failure step has its own (io/locations.h).
+// the low word. Every abort-on-failure step has its own (end/locations.h).
 using RunLocation = uint32_t;
 
 // The last I/O result taken by CheckIo or by the configuration search; its
@@ -17,6 +17,9 @@ extern uint16_t ErrCode;
 void IoAbortCheck(RunLocation where);
 // An abort-on-failure step of the platform: notes its result, then checks.
 void IoAbortStep(uint16_t code, RunLocation where);
+// One whole output statement that is an abort-on-failure step: the bytes,
+// the end of the statement, and the check after it.
+void OutStatement(const uint8_t* p, uint32_t n, RunLocation where);
 // Ends the run with "Runtime error " ... on standard output, status code mod 256.
 [[noreturn]] void RuntimeErrorExit(uint16_t code, RunLocation where);
 // The end of every run: writes out standard output's buffer, writes the

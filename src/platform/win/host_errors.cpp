@@ -1,4 +1,4 @@
-#include "win_errors.h"
+#include "host_errors.h"
 
 namespace {
 

@@ -1,0 +1,63 @@
+# The Linux program (and the other POSIX hosts): the core as a library, this
+# port, and the hardening of a Debian build.
+quendral_add_core(quendral_core posix)
+
+# The same sources once more, freestanding and with nothing on the include
+# path but the compiler's own headers and the project's: a hosted header in
+# the core stops the build here, long before the DOS build would notice.
+quendral_core_sources(QUENDRAL_FREESTANDING_SOURCES ${QUENDRAL_SCAN_WAYS})
+add_library(quendral_core_freestanding OBJECT ${QUENDRAL_FREESTANDING_SOURCES})
+target_include_directories(quendral_core_freestanding PRIVATE ${QUENDRAL_ROOT}/src
+                                                              ${CMAKE_CURRENT_LIST_DIR})
+target_compile_options(quendral_core_freestanding PRIVATE ${QUENDRAL_CORE_OPTIONS}
+  ${QUENDRAL_WARNINGS} -ffreestanding -nostdinc -nostdinc++ -isystem ${GCC_OWN_INCLUDE})
+target_compile_definitions(quendral_core_freestanding PRIVATE ${QUENDRAL_CORE_DEFINITIONS})
+
+file(GLOB POSIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+# The block reads and writes of plain memory (shared with Windows).
+list(APPEND POSIX_SOURCES ${QUENDRAL_ROOT}/src/platform/plain_block.cpp)
+add_executable(quendral ${POSIX_SOURCES})
+target_link_libraries(quendral PRIVATE quendral_core)
+# The port is C++ without exceptions too; the compiler's helpers (such as
+# armhf's division) are linked in, so the program needs the C library alone
+# on every architecture.
+target_compile_options(quendral PRIVATE ${QUENDRAL_CORE_OPTIONS} ${QUENDRAL_WARNINGS})
+target_link_options(quendral PRIVATE -static-libgcc)
+# The host port is the only code that calls the C library: checked calls,
+# and relocations made read-only at start.
+# Where the flags of the build name a level already (a distribution's), that
+# level holds.
+if(NOT QUENDRAL_SANITIZE AND NOT "${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
+  target_compile_definitions(quendral PRIVATE _FORTIFY_SOURCE=2)
+endif()
+target_link_options(quendral PRIVATE -Wl,-z,relro -Wl,-z,now -Wl,--as-needed)
+# The same hardening as a Debian build's by default, for every build of the
+# Linux program: a position-independent executable, and the stack guarded
+# in the core and the port alike.
+set_target_properties(quendral_core quendral PROPERTIES POSITION_INDEPENDENT_CODE ON)
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+# (hppa and alpha have no stack protector: their compilers say so.)
+include(CheckCXXCompilerFlag)
+set(CMAKE_REQUIRED_FLAGS -Werror)
+check_cxx_compiler_flag(-fstack-protector-strong QUENDRAL_HAS_STACK_PROTECTOR)
+unset(CMAKE_REQUIRED_FLAGS)
+if(NOT QUENDRAL_SANITIZE AND QUENDRAL_HAS_STACK_PROTECTOR)
+  target_compile_options(quendral_core PRIVATE -fstack-protector-strong)
+  target_compile_options(quendral PRIVATE -fstack-protector-strong)
+endif()
+# 64-bit file offsets and sizes on 32-bit hosts too (i386, armhf): a source
+# of 2 GiB or more is seen as such, and refused, as on a 64-bit host.
+target_compile_definitions(quendral PRIVATE _FILE_OFFSET_BITS=64)
+# Optimised across the files at link time: the core's output statements and
+# block writes reach the port's system calls through inlined code, without a
+# call and a return per layer around every system call.
+if(NOT QUENDRAL_SANITIZE AND NOT QUENDRAL_COVERAGE)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT QUENDRAL_IPO OUTPUT QUENDRAL_IPO_WHY LANGUAGES CXX)
+  if(QUENDRAL_IPO)
+    set_target_properties(quendral_core quendral PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
+endif()
+add_dependencies(quendral quendral_core_freestanding)
+

@@ -1,0 +1,82 @@
+// The rules of the scan, as plain loops: at every position of a block the
+// pairs in use are tried from NumUseStr down to 0, and the first whose
+// OldText matches wholly inside the block wins. Every faster way of
+// scan/scan.h gives these results; the checks compare them with these.
+// `Bytes` is anything indexable by a 16-bit offset: a plain pointer, or a
+// platform's view of a block buffer.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/replace_table.h"
+
+// The highest-numbered pair in use whose OldText is not empty, lies wholly
+// inside the block of `chunkLen` bytes from `pos` on, and matches there.
+// REQUIRES: pos < chunkLen. No byte at or beyond chunkLen is read.
+template <typename Bytes>
+bool PairAt(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, uint16_t pos,
+            uint8_t& pair) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len != 0 && static_cast<uint32_t>(pos) + old.len <= chunkLen &&
+        MatchAt(src, old, pos, old.len)) {
+      pair = static_cast<uint8_t>(k);
+      return true;
+    }
+  }
+  return false;
+}
+
+// PairAt for the pairs `pairs` only (bit k for pair k), where a filter has
+// ruled the others out at `at`: the highest index first, as everywhere.
+template <typename Bytes>
+bool TryPairs(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, uint16_t at,
+              uint16_t pairs, uint8_t& pair) {
+  while (pairs != 0) {
+    int k = 31 - __builtin_clz(pairs);
+    const ShortStr& old = table.Pairs[k].OldText;
+    // Its last byte first: a text that begins as this one does most often
+    // ends otherwise.
+    if (static_cast<uint32_t>(at) + old.len <= chunkLen &&
+        src[static_cast<uint16_t>(at + old.len - 1)] == old.bytes[old.len - 1] &&
+        MatchAt(src, old, at, old.len)) {
+      pair = static_cast<uint8_t>(k);
+      return true;
+    }
+    pairs = static_cast<uint16_t>(pairs & ~(1u << k));
+  }
+  return false;
+}
+
+// The first position at or after `pos` (and below `chunkLen`) at which some
+// pair in use matches, with that position's winning pair, trying every
+// position. False when there is none; `pos` is then `chunkLen`.
+template <typename Bytes>
+bool FindMatchByRules(const Bytes& src, uint16_t chunkLen, const ReplaceTable& table, uint16_t& pos,
+                      uint8_t& pair) {
+  for (uint16_t p = pos; p < chunkLen; ++p) {
+    if (PairAt(src, chunkLen, table, p, pair)) {
+      pos = p;
+      return true;
+    }
+  }
+  pos = chunkLen;
+  return false;
+}
+
+// The first offset from `from` on, below `to`, whose byte `set` marks and
+// whose two bytes, where the block has a second below `to`, `two` marks
+// (bit b0 | b1 << 8); `to` when there is none. The byte-by-byte form of a
+// block buffer's own FindInSet.
+template <typename Bytes>
+uint16_t FindInTables(const Bytes& src, uint16_t from, uint16_t to, const uint8_t* set,
+                      const uint8_t* two) {
+  for (; from < to; ++from) {
+    uint8_t b0 = src[from];
+    if (set[b0] == 0) continue;
+    if (from + 1 == to) break;
+    uint16_t v = static_cast<uint16_t>(b0 | src[static_cast<uint16_t>(from + 1)] << 8);
+    if (((two[v >> 3] >> (v & 7)) & 1) != 0) break;
+  }
+  return from;
+}

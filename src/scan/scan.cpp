@@ -1,0 +1,61 @@
+// The plan of the scan, made once per run from the pairs in use, and the
+// scan of a block in plain memory by the way the plan was made for.
+#include "scan/scan.h"
+
+#include "scan/ways.h"
+
+namespace {
+
+// The bytes and the pairs of bytes that begin the non-empty OldTexts in use.
+void PrepareByteTables(const ReplaceTable& table, ScanPlan& plan) {
+  __builtin_memset(plan.beginsText, 0, sizeof plan.beginsText);
+  __builtin_memset(plan.pairsBegunBy, 0, sizeof plan.pairsBegunBy);
+  __builtin_memset(plan.beginsTextTwo, 0, sizeof plan.beginsTextTwo);
+  uint8_t firstBytes = 0;
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len == 0) continue;
+    uint8_t b = old.bytes[0];
+    // Its first two bytes; a text of one byte may be followed by any.
+    uint16_t from = old.len == 1 ? 0 : old.bytes[1];
+    uint16_t to = old.len == 1 ? 255 : old.bytes[1];
+    for (uint16_t b1 = from; b1 <= to; ++b1) {
+      uint16_t v = static_cast<uint16_t>(b | b1 << 8);
+      plan.beginsTextTwo[v >> 3] =
+          static_cast<uint8_t>(plan.beginsTextTwo[v >> 3] | (1u << (v & 7)));
+    }
+    if (plan.beginsText[b] == 0) {
+      plan.beginsText[b] = 1;
+      plan.firstByte = b;
+      ++firstBytes;
+    }
+    plan.pairsBegunBy[b] = static_cast<uint16_t>(plan.pairsBegunBy[b] | (1u << k));
+  }
+  plan.anyText = firstBytes != 0;
+  plan.oneFirstByte = firstBytes == 1;
+}
+
+}  // namespace
+
+void PrepareScan(const ReplaceTable& table, ScanWay way, ScanPlan& plan) {
+  plan.table = &table;
+  plan.way = way;
+  PrepareByteTables(table, plan);
+  plan.vector.sets = 0;
+  plan.vector.byNibbles = false;
+  if (way != ScanWay::kScalar) PrepareVectorPlan(table, plan);
+}
+
+void PrepareScan(const ReplaceTable& table, ScanPlan& plan) {
+  PrepareScan(table, FastestScanWay(), plan);
+}
+
+bool FindMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+               uint8_t& pair) {
+  if (!plan.anyText) {
+    pos = chunkLen;
+    return false;
+  }
+  if (plan.way == ScanWay::kScalar) return FindMatchScalar(src, chunkLen, plan, pos, pair);
+  return FindMatchByVector(src, chunkLen, plan, pos, pair);
+}

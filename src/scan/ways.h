@@ -1,0 +1,25 @@
+// What the folder of ways the build chose (generic/, x86/ or arm64/) gives
+// the rest of the scan. Each folder defines these and ScanWayAvailable.
+#pragma once
+
+#include <stdint.h>
+
+#include "common/replace_table.h"
+#include "scan/scan.h"
+
+// The fastest way this machine has.
+ScanWay FastestScanWay();
+
+// Fills plan.vector for plan.way, one of the folder's vector ways, from the
+// pairs in use of `table`.
+void PrepareVectorPlan(const ReplaceTable& table, ScanPlan& plan);
+
+// FindMatch over plain memory by plan.way, one of the folder's vector ways,
+// for a plan with a text in use.
+bool FindMatchByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+                       uint8_t& pair);
+
+// FindMatch over plain memory by the scalar way (scan/scalar.cpp), for a
+// plan with a text in use.
+bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
+                     uint8_t& pair);

@@ -20,7 +20,7 @@
 # position. The same program writes the sources (deterministic text with
 # occurrences of every pair, occurrences that straddle block boundaries and
 # blocks whose output outgrows the 65521-byte buffer) and Quendral.InI.
-set -euo pipefail
+set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BIN=${QUENDRAL_BIN:-$ROOT/build/quendral}

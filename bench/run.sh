@@ -21,10 +21,10 @@
 # (keep the data directory).
 #
 # The table goes to standard output and to bench/RESULTS.md.
-set -euo pipefail
+set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-cd "$ROOT"
+cd "$ROOT" || exit 1
 
 MIB=${QUENDRAL_BENCH_MIB:-256}
 RUNS=${QUENDRAL_BENCH_RUNS:-3}

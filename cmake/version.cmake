@@ -6,7 +6,9 @@
 # QUENDRAL_CHANGELOG naming another changelog.
 #
 # Sets QUENDRAL_VERSION (upstream), QUENDRAL_DEBIAN_EPOCH (empty without
-# one) and QUENDRAL_DEBIAN_REVISION (empty for a native version).
+# one), QUENDRAL_DEBIAN_REVISION (empty for a native version) and
+# QUENDRAL_CHANGELOG_EPOCH, the time of the top entry in seconds since 1970
+# (the date of the source, for builds that match on any day).
 
 # A Debian version [EPOCH:]UPSTREAM[-REVISION]: the revision is what follows
 # the last "-", so 1.2-1+b1, 1.2-1.1, 1.2-1ubuntu1, 1.2-1~bpo12+1,
@@ -49,6 +51,38 @@ if(NOT QUENDRAL_CHANGELOG_TOP MATCHES "^quendral \\(([^) ]+)\\) ")
 endif()
 quendral_split_debian_version("${CMAKE_MATCH_1}" QUENDRAL_DEBIAN_EPOCH changelog_upstream
                               QUENDRAL_DEBIAN_REVISION)
+# The top entry's trailer: " -- NAME <EMAIL>  Day, DD Mon YYYY HH:MM:SS +HHMM".
+file(STRINGS ${QUENDRAL_CHANGELOG} trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+if(NOT trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([+-])([0-9][0-9])([0-9][0-9])$")
+  message(FATAL_ERROR "The date of ${QUENDRAL_CHANGELOG}'s top entry cannot be read: \"${trailer}\"")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(sign ${CMAKE_MATCH_7})
+# Two digits each, counted without their leading zero.
+foreach(n 4 5 6 8 9)
+  math(EXPR part${n} "1${CMAKE_MATCH_${n}} - 100")
+endforeach()
+list(FIND month_names "${CMAKE_MATCH_2}" month)
+if(month LESS 0)
+  message(FATAL_ERROR "${QUENDRAL_CHANGELOG}: no month \"${CMAKE_MATCH_2}\"")
+endif()
+string(REGEX REPLACE "^0" "" day "${day}")
+# Days since 1970-01-01 of the civil date, in years that begin in March (the
+# leap day is the last day of its year).
+set(y ${year})
+if(month LESS 2)
+  math(EXPR y "${year} - 1")
+endif()
+math(EXPR m "(${month} + 10) % 12")
+math(EXPR days "365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * ${m} + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR offset "${part8} * 3600 + ${part9} * 60")
+if(sign STREQUAL "+")
+  set(offset "-${offset}")
+endif()
+math(EXPR QUENDRAL_CHANGELOG_EPOCH
+     "${days} * 86400 + ${part4} * 3600 + ${part5} * 60 + ${part6} + (${offset})")
 if(NOT changelog_upstream STREQUAL QUENDRAL_VERSION)
   message(FATAL_ERROR "${QUENDRAL_CHANGELOG} is for version ${changelog_upstream}, VERSION says "
                       "${QUENDRAL_VERSION}")

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each for a bounded time over its
-# corpus. Fails when a target finds anything.
+# corpus. Ends with "N passed, N failed" (the targets that found nothing,
+# those that found a fault); fails when a target finds anything.
 #
 #   fuzz/run.sh                        every target, 60 s each
 #   FUZZ_SECONDS=3600 fuzz/run.sh scan_fuzzer    one target for an hour
@@ -15,8 +16,8 @@
 # a run adds go to $FUZZ_BUILD/corpus/<target>/ and are kept for the next
 # run. A finding is written to $FUZZ_BUILD/findings/<target>-crash-...
 # (or -timeout-, -oom-), the log to $FUZZ_BUILD/logs/<target>.log.
-set -e
-cd "$(dirname "$0")/.."
+set -eu
+cd "$(dirname "$0")/.." || exit 1
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-$(nproc)}
 build=${FUZZ_BUILD:-build-fuzz}
@@ -81,8 +82,11 @@ for t in $targets; do
 done
 finish
 
+found=$(printf '%s' "$failed" | wc -w)
 if [ -n "$failed" ]; then
   echo "fuzz: findings in:$failed"
   echo "fuzz: the inputs are in $build/findings/; replay one with $build/<target> <file>"
-  exit 1
 fi
+# One target passes where it found nothing.
+echo "$(($(printf '%s' "$targets" | wc -w) - found)) passed, $found failed"
+[ "$found" -eq 0 ]

@@ -3,7 +3,7 @@
 # writes it, naming each such file. Run from anywhere; clang-format -i on a
 # file puts it right.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 command -v clang-format >/dev/null || { echo "check_format: clang-format is not installed"; exit 1; }
 bad=0
 checked=0

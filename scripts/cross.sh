@@ -17,7 +17,7 @@
 # "cross ARCH: FAILED ...", then the last line "N passed, N failed"; the
 # status is not 0 when any architecture failed. Needs the cross compilers
 # and qemu-user, which scripts/setup.sh installs.
-set -u
+set -eu
 cd "$(dirname "$0")/.." || exit 1
 top=$(pwd)
 archs=${*:-arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x}
@@ -64,7 +64,7 @@ one() {
     # 32-bit x86 runs on an emulated processor with SSE2 first.
     sse2=""
     [ "$arch" != i386 ] || sse2=1
-    (cd "$dir" && QUENDRAL_EXPECT_SSE2=$sse2 ctest --output-on-failure -j"$jobs" -L 'unit|e2e') \
+    (cd "$dir" && QUENDRAL_EXPECT_SSE2=$sse2 ctest --output-on-failure -j"$jobs" -L '^linux$') \
       >"$dir/ctest.out" 2>&1 || rc=$?
     # 32-bit x86 once more on a processor without SSE2 (a Pentium III):
     # the unit tests of the scan's ways, which must take the scalar way.
@@ -73,15 +73,15 @@ one() {
         -j"$jobs" -L unit -R 'ScanWay|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
     fi
     cat "$dir/ctest.out"
-    passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out")
-    skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.out")
-    total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.out")
+    passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out" || true)
+    skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.out" || true)
+    total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.out" || true)
     failed=$((total - passed - skipped))
     if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
     (cd "$dir" && cpack -G DEB) || { echo "FAILED: cpack"; return; }
-    deb=$(ls "$dir"/quendral_*_"$arch".deb 2>/dev/null)
-    label=$(dpkg-deb -f "$deb" Architecture 2>/dev/null)
-    depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null)
+    deb=$(ls "$dir"/quendral_*_"$arch".deb 2>/dev/null || true)
+    label=$(dpkg-deb -f "$deb" Architecture 2>/dev/null || true)
+    depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null || true)
     if [ "$label" != "$arch" ] ||
        ! printf '%s\n' "$depends" | grep -Eqx 'libc6(\.1)? \(>= 2\.[0-9]+\)'; then
       echo "FAILED: the package ${deb:-(none)} says Architecture '$label', Depends '$depends'"
@@ -114,7 +114,7 @@ for arch in $archs; do
       set -- $result
       all_passed=$((all_passed + $1))
       all_failed=$((all_failed + $3))
-      [ "$3" -eq 0 ] || { echo "--- build-cross/$arch.log, the failed tests:"; grep -E 'FAIL|\*\*\*Failed' "build-cross/$arch.log"; }
+      [ "$3" -eq 0 ] || { echo "--- build-cross/$arch.log, the failed tests:"; grep -E 'FAIL|\*\*\*Failed' "build-cross/$arch.log" || true; }
       ;;
   esac
 done

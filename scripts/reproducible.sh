@@ -7,7 +7,7 @@
 # line per file and ends with the number that differ; the status is not 0
 # when any does.
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 other=$(mktemp -d /tmp/quendral-second-build-XXXXXX)
 trap 'rm -rf "$other"' EXIT
@@ -16,16 +16,18 @@ cmake --build "$other" -j"$(nproc)" >/dev/null
 for tree in "$build" "$other"; do
   (cd "$tree" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 done
+same=0
 differ=0
 for f in quendral dos/QUENDRAL.EXE win64/QUENDRAL.EXE win32/QUENDRAL.EXE QUENDRAL.ZIP \
          QUENDRAL-WIN64.ZIP QUENDRAL-WIN32.ZIP packaging/quendral.1 \
          "$(cd "$build" && ls ./*.deb)"; do
   if cmp -s "$build/$f" "$other/$f"; then
     echo "same: $f"
+    same=$((same + 1))
   else
     echo "DIFFERENT: $f"
     differ=$((differ + 1))
   fi
 done
-echo "$differ differ"
+echo "$same passed, $differ failed"
 [ "$differ" -eq 0 ]

@@ -3,8 +3,8 @@
 # (Debian packages; run as root). Names given as arguments are installed as
 # well. One line says what is installed; the package manager's output goes
 # to the log (scripts/steps.sh) and is shown only when it fails.
-set -e
-cd "$(dirname "$0")/.."
+set -eu
+cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 need=""
 have() { command -v "$1" >/dev/null 2>&1; }

@@ -14,7 +14,7 @@
 # them).
 # The checks are functions that `check` calls by name.
 # shellcheck disable=SC2317
-set -u
+set -eu
 cd "$(dirname "$0")/.." || exit 1
 work=$(mktemp -d /tmp/quendral-source-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -78,7 +78,7 @@ export DEBIAN_FRONTEND=noninteractive
 check "apt-get build-dep ./" sh -c "cd '$src' && apt-get -o DPkg::Lock::Timeout=600 build-dep -y ./"
 check "dpkg-buildpackage -us -uc, as an unprivileged user" \
   as_builder sh -c "cd '$src' && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc > '$work/build.log' 2>&1 || { tail -n 60 '$work/build.log'; exit 1; }"
-changes=$(ls "$work"/quendral_*_"$(dpkg --print-architecture)".changes 2>/dev/null)
+changes=$(ls "$work"/quendral_*_"$(dpkg --print-architecture)".changes 2>/dev/null || true)
 [ -n "$changes" ] || { echo "FAILED: dpkg-buildpackage made no .changes"; failed=$((failed + 1)); finish; }
 check "the source package is made from the upstream tarball" \
   sh -c "ls '$work'/quendral_*.dsc && grep -q 'quendral_$version.orig.tar.gz' '$work'/quendral_*.dsc"
@@ -95,8 +95,8 @@ check "the package build ran the unit, end-to-end and documentation tests" ran
 
 # The package's version is the program's: the build took it from the same
 # debian/changelog.
-deb=$(ls "$work"/quendral_*_"$(dpkg --print-architecture)".deb)
-version=$(dpkg-deb -f "$deb" Version)
+deb=$(ls "$work"/quendral_*_"$(dpkg --print-architecture)".deb || true)
+version=$(dpkg-deb -f "$deb" Version || true)
 check "the package's version $version is the program's" \
   sh -c "dpkg-deb --fsys-tarfile '$deb' | tar -xOf - ./usr/bin/quendral > '$work/installed' &&
          chmod +x '$work/installed' && '$work/installed' --version | tr -d '\r' | grep -qx 'quendral ${version%-*}'"

@@ -2,7 +2,7 @@
 # Sets up, builds from nothing and runs every test suite: the release build's
 # tests (every program, manual and package built, or the configuration
 # fails), a second build compared byte for byte with the first, the Linux
-# program for five other architectures under qemu-user, the Debian source
+# program for nine other architectures under qemu-user, the Debian source
 # package built, linted and tried with autopkgtest, the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer, then
 # every fuzz target for a bounded time (FUZZ_SECONDS, default 60; see
@@ -11,8 +11,8 @@
 # is shown when it fails. Ends with a summary of every suite that ran, its
 # tests passed and failed, and a last line "N passed, N failed"; the status
 # is not 0 when anything failed.
-set -e
-cd "$(dirname "$0")/.."
+set -eu
+cd "$(dirname "$0")/.." || exit 1
 . scripts/steps.sh
 jobs=$(nproc)
 summary=""
@@ -35,88 +35,34 @@ record() {
   all_failed=$((all_failed + $3))
 }
 
-# ctest_suite NAME DIR: the tests of one build; a failed test's output is
-# shown at once.
-ctest_suite() {
-  echo "test: $1 ($2)"
+# suite NAME COMMAND [ARGS...]: a suite, which ends, as each does, with the
+# line "N passed, N failed"; its output is shown when it fails, and the
+# skipped count and each architecture's line go into the summary.
+suite() {
+  name=$1
+  shift
+  echo "test: $name"
   rc=0
-  (cd "$2" && quietly ctest --output-on-failure -j"$jobs") || rc=$?
-  lines='^ *[0-9]+/[0-9]+ Test +#[0-9]+: '
-  passed=$(grep -cE "$lines.* Passed " "$STEP_OUT" || true)
-  skipped=$(grep -cE "$lines.*\*\*\*Skipped" "$STEP_OUT" || true)
-  failed_names=$(grep -E "$lines" "$STEP_OUT" | grep -vE ' Passed |\*\*\*Skipped' |
-                 sed -E "s|$lines([^ ]+).*|\1|" | tr '\n' ' ' | sed 's/ $//')
-  failed=$(printf '%s' "$failed_names" | wc -w)
-  # A run that failed without a failed test (no tests found, ctest itself):
-  # one failure.
-  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; failed_names="(ctest: status $rc)"; fi
-  note=""
-  [ "$skipped" -eq 0 ] || note=", $skipped skipped"
-  [ "$failed" -eq 0 ] || note="$note; failed: $failed_names"
-  if [ "$failed" -ne 0 ]; then
-    # What the failed tests wrote and ctest's summary; the tests that
-    # passed are in the log.
-    echo "--- $1 failed:"
-    grep -vE "^ +Start +[0-9]+: |$lines.* Passed " "$STEP_OUT" || true
-  fi
-  record "$1" "$passed" "$failed" "$note"
-}
-
-fuzz_suite() {
-  echo "test: fuzz targets, ${FUZZ_SECONDS:-60} s each"
-  rc=0
-  FUZZ_SECONDS=${FUZZ_SECONDS:-60} FUZZ_BUILD=build-fuzz quietly fuzz/run.sh || rc=$?
-  passed=$(grep -c '^fuzz: .* nothing found$' "$STEP_OUT" || true)
-  failed=$(grep -c '^fuzz: .* FOUND A FAULT' "$STEP_OUT" || true)
-  note=""
-  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; note="; fuzz/run.sh: status $rc"; fi
-  if [ "$failed" -ne 0 ]; then
-    echo "--- fuzz targets failed; their output:"
-    cat "$STEP_OUT"
-  fi
-  record "fuzz targets" "$passed" "$failed" "$note"
-}
-
-# script_suite NAME SCRIPT: a script that ends with "N passed, N failed";
-# its output is shown when it fails.
-script_suite() {
-  echo "test: $1"
-  rc=0
-  quietly "$2" || rc=$?
+  quietly "$@" || rc=$?
   last=$(tail -n 1 "$STEP_OUT")
   passed=0
   failed=0
   note=""
   # The last line's words: N passed, N failed.
-  # shellcheck disable=SC2086
+  # shellcheck disable=SC2086 # the line is split into its words on purpose
   case "$last" in
-    *" passed, "*" failed") set -- "$1" $last; passed=$2; failed=$4 ;;
+    *" passed, "*" failed") set -- $last; passed=$1; failed=$3 ;;
   esac
-  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; note="; status $rc"; fi
+  skipped=$(sed -n 's/^skipped: //p' "$STEP_OUT" | tail -n 1)
+  [ -z "$skipped" ] || note=", $skipped skipped"
+  if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; note="$note; status $rc"; fi
   if [ "$failed" -ne 0 ]; then
-    echo "--- $1 failed; its output:"
+    echo "--- $name failed; its output:"
     cat "$STEP_OUT"
   else
-    grep -v ' passed, .* failed$' "$STEP_OUT" | grep '^cross ' | sed 's/^/  /' || true
+    grep '^cross ' "$STEP_OUT" | sed 's/^/  /' || true
   fi
-  record "$1" "$passed" "$failed" "$note"
-}
-
-# repro_suite: a second build of the tree elsewhere, compared file by file
-# with build/ (scripts/reproducible.sh).
-repro_suite() {
-  echo "test: a second build, compared with the first"
-  rc=0
-  quietly scripts/reproducible.sh build || rc=$?
-  same=$(grep -c '^same: ' "$STEP_OUT" || true)
-  different=$(grep -c '^DIFFERENT: ' "$STEP_OUT" || true)
-  note=""
-  if [ "$rc" -ne 0 ] && [ "$different" -eq 0 ]; then different=1; note="; scripts/reproducible.sh: status $rc"; fi
-  if [ "$different" -ne 0 ]; then
-    echo "--- the second build differs:"
-    cat "$STEP_OUT"
-  fi
-  record "reproducible build" "$same" "$different" "$note"
+  record "$name" "$passed" "$failed" "$note"
 }
 
 scripts/setup.sh
@@ -129,20 +75,20 @@ unset SOURCE_DATE_EPOCH
 step "build: configuring the release build in build/" \
   cmake -S . -B build -DQUENDRAL_REQUIRE_ALL=ON -DQUENDRAL_WERROR=ON
 step "build: compiling the release build" cmake --build build -j"$jobs"
-ctest_suite "ctest release" build
-repro_suite
+suite "ctest release" scripts/ctest_suite.sh build
+suite "reproducible build" scripts/reproducible.sh build
 # The Linux program for the nine other release architectures, tested under
 # qemu-user; then the source package, built, linted and tried.
-script_suite "other architectures" scripts/cross.sh
-script_suite "source package" scripts/source_package.sh
+suite "other architectures" scripts/cross.sh
+suite "source package" scripts/source_package.sh
 step "build: configuring the sanitizer build in build-asan/" \
   cmake -S . -B build-asan -DQUENDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUENDRAL_WERROR=ON
 step "build: compiling the sanitizer build" cmake --build build-asan -j"$jobs"
-ctest_suite "ctest sanitizer" build-asan
+suite "ctest sanitizer" scripts/ctest_suite.sh build-asan
 
 # The fuzz targets are built with clang, apart from the builds above.
 scripts/setup.sh clang libclang-rt-dev
-fuzz_suite
+suite "fuzz targets" env FUZZ_SECONDS="${FUZZ_SECONDS:-60}" FUZZ_BUILD=build-fuzz fuzz/run.sh
 
 show_summary
 [ "$all_failed" -eq 0 ]

@@ -17,7 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")]
-from sample import check, run_main, skip  # noqa: E402
+from packaging_lib import check, run_main, skip  # noqa: E402
 
 # Compilers that make no 16-bit code, the first found is used.
 OTHERS = ["aarch64-linux-gnu-g++", "powerpc64le-linux-gnu-g++", "s390x-linux-gnu-g++",

@@ -3,12 +3,14 @@
 form of Debian version that a distribution's changelog may carry: an epoch,
 a binNMU, an NMU, a derivative's, a backport's, a stable update's, and a
 native version; and a changelog for another upstream version than VERSION's
-stops the configure.
+stops the configure. The date of the top entry, read by the same file, is
+the time email.utils reads from it, in any zone and on a leap day.
 
 Usage: version_test.py --source DIR
 """
 
 import argparse
+import email.utils
 import os
 import subprocess
 import sys
@@ -16,7 +18,7 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")]
-from sample import check, run_main  # noqa: E402
+from packaging_lib import check, run_main  # noqa: E402
 
 # The changelog's version, and the epoch, upstream version and revision read
 # from it (None: the configure stops).
@@ -33,8 +35,13 @@ FORMS = [
     ("1.2-", None),
 ]
 
+# The dates of the entries, one after the other.
+DATES = ["Tue, 22 Dec 2026 12:00:00 +0000", "Thu, 29 Feb 2024 23:59:59 +0100",
+         "Sun, 01 Jan 2023 00:00:00 -0530", "Mon, 1 Mar 2021 10:11:12 +0000",
+         "Fri, 09 Aug 2019 08:09:09 +0000", "Sat, 31 Dec 2022 23:30:00 -0100"]
+
 PRINT = """include(${TOP}/cmake/version.cmake)
-message(NOTICE "[${QUENDRAL_DEBIAN_EPOCH}|${QUENDRAL_VERSION}|${QUENDRAL_DEBIAN_REVISION}]")
+message(NOTICE "[${QUENDRAL_DEBIAN_EPOCH}|${QUENDRAL_VERSION}|${QUENDRAL_DEBIAN_REVISION}|${QUENDRAL_CHANGELOG_EPOCH}]")
 """
 
 
@@ -48,10 +55,12 @@ def main():
             f.write(PRINT)
         with open(os.path.join(args.source, "VERSION")) as f:
             check(f.read().strip() == "1.2", "the table is written for VERSION 1.2")
-        for version, want in FORMS:
+        for n, (version, want) in enumerate(FORMS):
+            date = DATES[n % len(DATES)]
             changelog = os.path.join(tmp, "changelog")
             with open(changelog, "w") as f:
-                f.write("quendral (%s) unstable; urgency=medium\n\n  * A release.\n" % version)
+                f.write("quendral (%s) unstable; urgency=medium\n\n  * A release.\n\n"
+                        " -- QUENDRAL developers <quendral@example.org>  %s\n" % (version, date))
             done = subprocess.run(["cmake", "-DTOP=" + os.path.abspath(args.source),
                                    "-DQUENDRAL_CHANGELOG=" + changelog, "-P", script],
                                   capture_output=True, text=True)
@@ -61,7 +70,9 @@ def main():
                 continue
             check(done.returncode == 0, "the configure stopped at %s: %s" % (version, done.stderr))
             got = done.stderr.strip().strip("[]").split("|")
-            check(tuple(got) == want, "%s gave %r, expected %r" % (version, got, want))
+            check(tuple(got[:3]) == want, "%s gave %r, expected %r" % (version, got[:3], want))
+            epoch = int(email.utils.parsedate_to_datetime(date).timestamp())
+            check(got[3] == str(epoch), "%s gave the time %s, expected %d" % (date, got[3], epoch))
             # The whole configure with that changelog, and the program's
             # version as it is built in.
             build = os.path.join(tmp, "build")

@@ -13,7 +13,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")]
-from sample import check, run_main  # noqa: E402
+from packaging_lib import check, run_main  # noqa: E402
 
 
 def main():

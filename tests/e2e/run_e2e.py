@@ -30,7 +30,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cases_lib  # noqa: E402
 
 NOBODY = 65534
-SKIPPED = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
 TIMEOUT = 60
 # The library that cuts writes short (short_writes.cpp), from --short-writes-lib.
 SHORT_WRITES_LIB = None
@@ -442,7 +443,7 @@ def main():
     if not cases:
         # A table that runs nothing has not passed.
         print("e2e: skipped: none of the %d cases can run here" % skipped)
-        return SKIPPED
+        return SKIP
     passed, failed = cases_lib.report((case, run_case(case, exe), []) for case in cases)
     print("e2e: %d passed, %d failed, %d skipped" % (passed, failed, skipped))
     return 1 if failed else 0

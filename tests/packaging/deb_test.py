@@ -21,7 +21,7 @@ import tempfile
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import (check, check_search_unchanged, configs_on_path, run_example,  # noqa: E402
+from packaging_lib import (check, check_search_unchanged, configs_on_path, run_example,  # noqa: E402
                     run_in_empty_dir, run_main, skip)
 
 PACKAGE = "quendral"

@@ -18,6 +18,9 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
+
 ap = argparse.ArgumentParser()
 ap.add_argument("--exe", required=True)
 ap.add_argument("--zip", required=True)
@@ -26,10 +29,10 @@ args = ap.parse_args()
 
 if not os.path.isfile(args.exe) or not os.path.isfile(args.zip):
     print("skipped: the DOS package has not been built")
-    sys.exit(77)
+    sys.exit(SKIP)
 if shutil.which("dosbox") is None:
     print("skipped: dosbox is not installed")
-    sys.exit(77)
+    sys.exit(SKIP)
 
 EXPECTED_OUT = (b"\r\nQUENDRAL - copies a file, replacing literal byte strings\r\n"
                 b"  v1.2  byte-exact, block by block, pairs from Quendral.InI\r\n"

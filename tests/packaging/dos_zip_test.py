@@ -15,7 +15,7 @@ import sys
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import (check, check_text_manual, configs_on_path, lines_crlf, run_main, skip,  # noqa: E402
+from packaging_lib import (check, check_text_manual, configs_on_path, lines_crlf, run_main, skip,  # noqa: E402
                     zip_members)
 
 LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "DOC/QUENDRAL/EXAMPLES/LETTER.TXT",

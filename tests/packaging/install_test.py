@@ -17,7 +17,7 @@ import tempfile
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE]
-from sample import check, check_search_unchanged, configs_on_path, run_example, run_main  # noqa: E402
+from packaging_lib import check, check_search_unchanged, configs_on_path, run_example, run_main  # noqa: E402
 
 PREFIX = "/opt/quendral"
 

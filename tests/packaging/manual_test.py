@@ -21,7 +21,7 @@ import tempfile
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE]
-from sample import check, run_main, skip  # noqa: E402
+from packaging_lib import check, run_main, skip  # noqa: E402
 
 # What another platform's commands look like, by the manuals that must not
 # hold them.

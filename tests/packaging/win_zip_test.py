@@ -16,7 +16,7 @@ import sys
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample import check, check_text_manual, lines_crlf, run_main, skip, zip_members  # noqa: E402
+from packaging_lib import check, check_text_manual, lines_crlf, run_main, skip, zip_members  # noqa: E402
 
 LAYOUT = ["DOC/EXAMPLES/LETTER.TXT", "DOC/EXAMPLES/Quendral.InI", "QUENDRAL.EXE", "README.TXT"]
 MACHINE = {64: 0x8664, 32: 0x014C}

@@ -47,7 +47,8 @@ import sys
 import tempfile
 
 USER_SECTIONS = ("Quick start", "Common mistakes", "Recipes", "Limitations")
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
 TIMEOUT = 60
 
 # The stem of the folders of a document's Windows transcripts.

@@ -19,7 +19,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wine_env  # noqa: E402
 
-SKIPPED = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
 
 BATCH = r"""@echo off
 {drive}
@@ -83,7 +84,7 @@ def main():
             print("FAIL " + missing)
             return 1
         print("SKIP the batch file: " + missing)
-        return SKIPPED
+        return SKIP
     with open(os.path.join(folder, "CFG", "Quendral.InI"), "wb") as f:
         f.write(b"NumUseStr=0\r\nOldText0=ll\r\nNewText0=LL\r\n")
     with open(os.path.join(folder, "IN.TXT"), "wb") as f:

@@ -51,7 +51,8 @@ import run_dos_e2e  # noqa: E402
 import run_e2e  # noqa: E402
 import wine_env  # noqa: E402
 
-SKIPPED = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
 # Keys of a case that only the native or the DOS runner can set up, and the
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
@@ -192,7 +193,7 @@ def main():
             print("FAIL " + missing)
             return 1
         print("SKIP every case: " + missing)
-        return SKIPPED
+        return SKIP
 
     no_user = wine_env.user_missing(prefix)
     if no_user:

@@ -16,6 +16,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wine_env  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
+
 
 def main():
     ap = argparse.ArgumentParser()
@@ -36,7 +39,7 @@ def main():
     missing = wine_env.loader_missing(prefix, win_folder + "\\LAUNCH.EXE")
     if missing:
         print(("SKIP: " if opts.loader_optional else "FAIL: ") + missing)
-        return 77 if opts.loader_optional else 1
+        return SKIP if opts.loader_optional else 1
     proc = wine_env.run(prefix, win_folder + "\\SCANCHK.EXE", [], 300)
     sys.stdout.write(proc.stdout.decode("latin-1"))
     sys.stderr.write(proc.stderr.decode("latin-1"))

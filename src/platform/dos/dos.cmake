@@ -67,7 +67,7 @@ function(quendral_dos_executable target file)
   # a section the script does not place stops the link.
   target_link_options(${target} PRIVATE -m16 -nostdlib -no-pie -Wl,--build-id=none
     -Wl,-T,${port}/dos.ld -Wl,--orphan-handling=error -Wl,--gc-sections
-    -Wl,--no-warn-rwx-segments -Wl,--defsym,__stack_size=0x3000 -Wl,-Map,${dir}/${stem}.map)
+    -Wl,--no-warn-rwx-segments -Wl,-Map,${dir}/${stem}.map)
 endfunction()
 
 # 386 code in real mode: the scan keeps away from the vector registers, with

@@ -16,14 +16,14 @@
  *   __stack_top            initial SP (SS:SP in the header)
  *   __dos_paragraphs       size of the memory block the program keeps,
  *                          PSP included, for INT 21h function 4Ah
- *
- * The stack size can be changed with -Wl,--defsym,__stack_size=N.
  */
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-PROVIDE(__stack_size = 0x2000);
+/* The stack of every DOS program of the build (QUENDRAL.EXE and the test
+ * programs): 12 KiB. */
+__stack_size = 0x3000;
 
 SECTIONS
 {

@@ -1,4 +1,4 @@
-"""What the packaging tests share: the skip status, a run of an installed
+"""What the packaging tests share: the skip, a run of an installed
 quendral on the bundled example, and the checks that a package leaves the
 configuration search as it was."""
 
@@ -10,8 +10,8 @@ import sys
 import tempfile
 import zipfile
 
-# CTest reports a test that ends with this status as skipped.
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from status import SKIP  # noqa: E402
 
 # examples/LETTER.TXT after the pairs of examples/Quendral.InI.
 LETTER_AFTER = b"Dear reader,\r\n\r\nThe color of the center panel is my favorite color.\r\n"

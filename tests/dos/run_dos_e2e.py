@@ -67,46 +67,19 @@ def dos_path(rel):
     return rel.replace("/", "\\")
 
 
-def find_host(root, rel):
-    """The host path of `rel` below `root`, letter case ignored in every
-    part (DOS finds host files in any case and creates them upper case);
-    None when there is none."""
-    path = root
-    for part in rel.split("/"):
-        if not os.path.isdir(path):
-            return None
-        names = [n for n in os.listdir(path) if n.upper() == part.upper()]
-        if not names:
-            return None
-        path = os.path.join(path, names[0])
-    return path
-
-
 def list_record(case, tag, case_dir):
     """The runner's record for one case (see runner.cpp)."""
-    start = case_dir
-    if case.get("cwd"):
-        start += "\\" + dos_path(case["cwd"])
-    lines = ["case " + tag, "dir " + start, "exe " + PROGRAM]
-    args = dos_text(case.get("args", ""), case_dir)
-    if args:
-        lines.append("tail " + args)
-    for name, value in case.get("env", {}).items():
-        lines.append("env %s=%s" % (name, dos_text(value, case_dir)))
+    extra = []
     dos = case.get("dos", {})
     if dos.get("stdout") == "console":
-        lines.append("console")
+        extra.append("console")
     if "stdin" in dos:
-        lines.append("stdin %d %s" % (dos["stdin"].get("offset", 0), dos_path(dos["stdin"]["file"])))
+        extra.append("stdin %d %s" % (dos["stdin"].get("offset", 0), dos_path(dos["stdin"]["file"])))
     if "free_paragraphs" in dos:
-        lines.append("keep %d" % dos["free_paragraphs"])
+        extra.append("keep %d" % dos["free_paragraphs"])
     if "fault" in dos:
-        lines.append("fault " + dos["fault"])
-    lines.append("run")
-    for line in lines:
-        if "\r" in line or "\n" in line:
-            raise ValueError("%s: a line end inside %r" % (case["name"], line))
-    return "".join(line + "\r\n" for line in lines)
+        extra.append("fault " + dos["fault"])
+    return cases_lib.runner_record(case, tag, case_dir, PROGRAM, dos_text, extra)
 
 
 def unescape(text):
@@ -124,17 +97,6 @@ def unescape(text):
     return bytes(out)
 
 
-def read_result(path):
-    """The result file of one case as a dict of its items."""
-    items = {}
-    with open(path, "rb") as f:
-        for line in f.read().decode("latin-1").split("\r\n"):
-            if line:
-                key, _, value = line.partition(" ")
-                items[key] = value
-    return items
-
-
 def judge(case, before, host_dir, result, got_stdout):
     if "setup" in result:
         return ["the runner could not set the case up: " + result["setup"]]
@@ -144,7 +106,7 @@ def judge(case, before, host_dir, result, got_stdout):
     screen = unescape(result["screen"])
     want_line = case.get("screen")
     want_screen = b"" if want_line is None else cases_lib.to_bytes(want_line)
-    faults = cases_lib.judge_run(case, before, lambda p: find_host(host_dir, p),
+    faults = cases_lib.judge_run(case, before, lambda p: cases_lib.find_host(host_dir, p),
                                  int(result["status"]), got_stdout, screen.rstrip(b" "),
                                  want_screen.rstrip(b" "))
     if len(screen) != SCREEN_CELLS:
@@ -235,7 +197,7 @@ def main():
                 return ["no result: the runner did not reach the case"]
             with open(out, "rb") if os.path.isfile(out) else open(os.devnull, "rb") as f:
                 got_stdout = f.read()
-            return judge(case, before, host_dir, read_result(res), got_stdout)
+            return judge(case, before, host_dir, cases_lib.read_result(res), got_stdout)
 
         passed, failed = cases_lib.report((s[0], outcome(*s), [s[1]]) for s in staged)
         print("e2e dos: %d passed, %d failed, %d skipped" % (passed, failed, skipped))

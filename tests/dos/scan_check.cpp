@@ -44,29 +44,22 @@ extern "C" int DosMain() {
     PrepareScan(Table, ScanWay::kScalar, Plan);
     for (uint16_t len = 0; len <= 100; ++len) {
       for (uint16_t i = 0; i < kBlock; ++i) {
-        seed = seed * 1103515245u + 12345u;
+        uint8_t b = NextScanByte(c, seed);
         // Past the block: the first byte of the first text, where there is one.
-        uint8_t b = static_cast<uint8_t>(c.alphabet[(seed >> 16) % c.alphabetLen]);
         Near[i] = i < len || c.pairs[0].len == 0 ? b : static_cast<uint8_t>(c.pairs[0].old[0]);
       }
       BlockPut(block, 0, Near, kBlock);
-      for (uint16_t start = 0; start <= len; ++start) {
-        uint16_t wantPos = start;
-        uint8_t wantPair = 0xEE;
-        bool want =
-            FindMatchByRules(static_cast<const uint8_t*>(Near), len, Table, wantPos, wantPair);
-        uint16_t pos = start;
-        uint8_t pair = 0xEE;
-        bool got = FindMatch(block, len, Plan, pos, pair);
-        if (got != want || pos != wantPos || (want && pair != wantPair)) {
-          Line("scan_check: the block buffer's scan differs: ", c.name);
-          PutText(1, ", length ");
-          PutDec(1, len);
-          PutText(1, " from ");
-          PutDec(1, start);
-          PutNewLine(1);
-          return 1;
-        }
+      int32_t start = FirstStartThatDiffers(Near, len, Table, [&](uint16_t& pos, uint8_t& pair) {
+        return FindMatch(block, len, Plan, pos, pair);
+      });
+      if (start >= 0) {
+        Line("scan_check: the block buffer's scan differs: ", c.name);
+        PutText(1, ", length ");
+        PutDec(1, len);
+        PutText(1, " from ");
+        PutDec(1, static_cast<uint32_t>(start));
+        PutNewLine(1);
+        return 1;
       }
       ++blocks;
     }

@@ -238,3 +238,55 @@ def report(results):
             passed += 1
             print("ok   %s" % case["name"])
     return passed, failed
+
+
+# --- The runners on DOS and Windows (RUNNER.EXE, LAUNCH.EXE) ----------------
+
+
+def runner_record(case, tag, case_dir, program, text, extra):
+    """The record of one case for the runner of DOS (runner.cpp) or of
+    Windows (launcher.cpp): the case's tag, its start directory, the
+    program, its command tail and environment (case strings through
+    `text(string, case_dir)`), the runner's own `extra` lines, and "run";
+    each line ends in CR LF."""
+    start = case_dir
+    if case.get("cwd"):
+        start += "\\" + case["cwd"].replace("/", "\\")
+    lines = ["case " + tag, "dir " + start, "exe " + program]
+    args = text(case.get("args", ""), case_dir)
+    if args:
+        lines.append("tail " + args)
+    for name, value in case.get("env", {}).items():
+        lines.append("env %s=%s" % (name, text(value, case_dir)))
+    lines.extend(extra)
+    lines.append("run")
+    for line in lines:
+        if "\r" in line or "\n" in line:
+            raise ValueError("%s: a line end inside %r" % (case["name"], line))
+    return "".join(line + "\r\n" for line in lines)
+
+
+def find_host(root, rel):
+    """The host path of `rel` below `root`, letter case ignored in every
+    part (DOS and Windows find host files in any case, and DOS creates them
+    upper case); None when there is none."""
+    path = root
+    for part in rel.split("/"):
+        if not os.path.isdir(path):
+            return None
+        names = [n for n in os.listdir(path) if n.upper() == part.upper()]
+        if not names:
+            return None
+        path = os.path.join(path, names[0])
+    return path
+
+
+def read_result(path):
+    """A runner's result file of one case as a dict of its items."""
+    items = {}
+    with open(path, "rb") as f:
+        for line in f.read().decode("latin-1").split("\r\n"):
+            if line:
+                key, _, value = line.partition(" ")
+                items[key] = value
+    return items

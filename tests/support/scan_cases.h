@@ -97,3 +97,30 @@ inline void ScanCaseTable(const ScanCase& c, ReplaceTable& t) {
     __builtin_memcpy(t.Pairs[k].OldText.bytes, c.pairs[k].old, c.pairs[k].len);
   }
 }
+
+// The next byte of a block of case `c`, from the checks' one generator.
+inline uint8_t NextScanByte(const ScanCase& c, uint32_t& seed) {
+  seed = seed * 1103515245u + 12345u;
+  return static_cast<uint8_t>(c.alphabet[(seed >> 16) % c.alphabetLen]);
+}
+
+// The agreement loop of every check of the scan (the unit tests, and
+// SCANCHK.EXE on DOS and on Windows): from every start position of a block
+// of `len` bytes, `scan(pos, pair)` (pos set to the start) must give what
+// the rules give over `bytes`, the same block in plain memory: the same
+// answer, the same position, and where there is a match the same pair.
+// The first start at which it does not, or -1.
+template <typename Scan>
+int32_t FirstStartThatDiffers(const uint8_t* bytes, uint16_t len, const ReplaceTable& t,
+                              Scan&& scan) {
+  for (uint16_t start = 0; start <= len; ++start) {
+    uint16_t wantPos = start;
+    uint8_t wantPair = 0xEE;
+    bool want = FindMatchByRules(bytes, len, t, wantPos, wantPair);
+    uint16_t pos = start;
+    uint8_t pair = 0xEE;
+    bool got = scan(pos, pair);
+    if (got != want || pos != wantPos || (want && pair != wantPair)) return start;
+  }
+  return -1;
+}

@@ -456,26 +456,25 @@ TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
         auto sub = ReferenceScan(p + at, len - at, t);
         if (!sub.empty() && sub[0].first == 0) winner[at] = sub[0].second;
       }
+      // The rules themselves, from every start: the first position at or
+      // after it where a pair wins.
+      for (uint16_t start = 0; start <= len; ++start) {
+        int wantPos = start;
+        while (wantPos < len && winner[wantPos] < 0) ++wantPos;
+        uint16_t pos = start;
+        uint8_t pair = 0xEE;
+        bool hit = FindMatchByRules(p, len, t, pos, pair);
+        ASSERT_EQ(hit, winner[wantPos] >= 0) << c.name << ", the rules, length " << len;
+        ASSERT_EQ(pos, wantPos) << c.name << ", the rules, length " << len << " from " << start;
+        if (hit) ASSERT_EQ(pair, winner[wantPos]) << c.name << ", the rules, length " << len;
+      }
       for (ScanWay u : Ways()) {
         ScanPlan plan;
         PrepareScan(t, u, plan);
-        for (uint16_t start = 0; start <= len; ++start) {
-          // The reference from `start`: the first position at or after it.
-          int wantPos = start;
-          while (wantPos < len && winner[wantPos] < 0) ++wantPos;
-          int wantPair = winner[wantPos];
-          uint16_t pos = start;
-          uint8_t pair = 0xEE;
-          bool hit = FindMatch(p, len, plan, pos, pair);
-          ASSERT_EQ(hit, wantPair >= 0)
-              << c.name << ", " << ScanWayName(u) << ", length " << len << " from " << start;
-          ASSERT_EQ(pos, wantPos) << c.name << ", " << ScanWayName(u) << ", length " << len
-                                  << " from " << start;
-          if (hit) {
-            ASSERT_EQ(pair, wantPair)
-                << c.name << ", " << ScanWayName(u) << ", length " << len << " from " << start;
-          }
-        }
+        int32_t start = FirstStartThatDiffers(p, len, t, [&](uint16_t& pos, uint8_t& pair) {
+          return FindMatch(p, len, plan, pos, pair);
+        });
+        ASSERT_EQ(start, -1) << c.name << ", " << ScanWayName(u) << ", length " << len;
       }
       // The plan over a block buffer that is not plain memory, with a loop
       // over the bytes that begin no text and with the buffer's own search
@@ -483,20 +482,14 @@ TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
       ScanPlan plan;
       PrepareScan(t, ScanWay::kScalar, plan);
       bool overrun = false;
-      for (int searching = 0; searching < 2; ++searching) {
-        for (uint16_t start = 0; start <= len; ++start) {
-          int wantPos = start;
-          while (wantPos < len && winner[wantPos] < 0) ++wantPos;
-          uint16_t pos = start;
-          uint8_t pair = 0xEE;
-          bool hit = searching ? FindMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair)
-                               : FindMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
-          ASSERT_EQ(hit, winner[wantPos] >= 0) << c.name << ", block buffer, length " << len;
-          ASSERT_EQ(pos, wantPos) << c.name << ", block buffer, length " << len << " from "
-                                  << start;
-          if (hit) ASSERT_EQ(pair, winner[wantPos]) << c.name << ", block buffer, length " << len;
-        }
-      }
+      int32_t start = FirstStartThatDiffers(p, len, t, [&](uint16_t& pos, uint8_t& pair) {
+        return FindMatch(OffsetView{p, len, &overrun}, len, plan, pos, pair);
+      });
+      ASSERT_EQ(start, -1) << c.name << ", block buffer, length " << len;
+      start = FirstStartThatDiffers(p, len, t, [&](uint16_t& pos, uint8_t& pair) {
+        return FindMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair);
+      });
+      ASSERT_EQ(start, -1) << c.name << ", searching block buffer, length " << len;
       ASSERT_FALSE(overrun) << c.name << ": a read at or beyond the block, length " << len;
     }
   }

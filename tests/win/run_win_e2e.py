@@ -45,9 +45,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "dos"))
 import cases_lib  # noqa: E402
-import run_dos_e2e  # noqa: E402
 import run_e2e  # noqa: E402
 import wine_env  # noqa: E402
 
@@ -69,41 +67,30 @@ def win_text(text, case_dir):
 
 
 def list_record(case, tag, case_dir, program):
-    start = case_dir
-    if case.get("cwd"):
-        start += "\\" + case["cwd"].replace("/", "\\")
-    lines = ["case " + tag, "dir " + start, "exe " + program]
-    args = win_text(case.get("args", ""), case_dir)
-    if args:
-        lines.append("tail " + args)
-    for name, value in case.get("env", {}).items():
-        lines.append("env %s=%s" % (name, win_text(value, case_dir)))
+    """The launcher's record for one case (see launcher.cpp)."""
+    extra = []
     harness = case.get("harness", {})
     for fd in harness.get("close", []):
-        lines.append("close %d" % fd)
+        extra.append("close %d" % fd)
     if harness.get("stdout") == "closed_pipe":
-        lines.append("closedpipe")
+        extra.append("closedpipe")
     onto = harness.get("stdout_onto")
     if onto:
-        lines.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
+        extra.append("onto %s\\%s" % (case_dir, onto.replace("/", "\\")))
     win = case.get("win", {})
     if win.get("utf8_args"):
-        lines.append("utf8")
+        extra.append("utf8")
     if "hold" in win:
-        lines.append("hold %s\\%s" % (case_dir, win["hold"].replace("/", "\\")))
+        extra.append("hold %s\\%s" % (case_dir, win["hold"].replace("/", "\\")))
     if "stdin_pipe" in win:
-        lines.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
+        extra.append("stdin %s\\%s" % (case_dir, win["stdin_pipe"].replace("/", "\\")))
     stdin = harness.get("stdin", {})
     if "file" in stdin:
-        lines.append("stdinat %d %s\\%s" % (stdin.get("offset", 0), case_dir,
+        extra.append("stdinat %d %s\\%s" % (stdin.get("offset", 0), case_dir,
                                              stdin["file"].replace("/", "\\")))
     if "ctrl_c_after_ms" in win:
-        lines.append("break %d" % win["ctrl_c_after_ms"])
-    lines.append("run")
-    for line in lines:
-        if "\r" in line or "\n" in line:
-            raise ValueError("%s: a line end inside %r" % (case["name"], line))
-    return "".join(line + "\r\n" for line in lines)
+        extra.append("break %d" % win["ctrl_c_after_ms"])
+    return cases_lib.runner_record(case, tag, case_dir, program, win_text, extra)
 
 
 def screen_line(line):
@@ -127,7 +114,7 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
     harness = case.get("harness", {})
     compare_stdout = not ({"stdout_onto", "stdout"} & set(harness)) and 1 not in harness.get(
         "close", [])
-    return cases_lib.judge_run(case, before, lambda p: run_dos_e2e.find_host(host_dir, p),
+    return cases_lib.judge_run(case, before, lambda p: cases_lib.find_host(host_dir, p),
                                int(result["status"]), got_stdout, got_screen,
                                screen_line(case.get("screen")), compare_stdout=compare_stdout,
                                compare_screen=2 not in harness.get("close", []),
@@ -241,7 +228,7 @@ def main():
         if not os.path.isfile(res):
             results.append((case, ["no result: the launcher did not reach the case"], [tag]))
             continue
-        result = run_dos_e2e.read_result(res)
+        result = cases_lib.read_result(res)
         if result.get("setup", "").startswith("no short name"):
             skipped += 1
             print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))

@@ -43,26 +43,18 @@ int main() {
     ScanCaseTable(c, t);
     for (uint16_t len = 0; len <= 100; ++len) {
       uint8_t* p = mem + page - len;
-      for (uint16_t i = 0; i < len; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        p[i] = static_cast<uint8_t>(c.alphabet[(seed >> 16) % c.alphabetLen]);
-      }
+      for (uint16_t i = 0; i < len; ++i) p[i] = NextScanByte(c, seed);
       for (ScanWay u : kWays) {
         if (!ScanWayAvailable(u)) continue;
         ScanPlan plan;
         PrepareScan(t, u, plan);
-        for (uint16_t start = 0; start <= len; ++start) {
-          uint16_t wantPos = start;
-          uint8_t wantPair = 0xEE;
-          bool want = FindMatchByRules(p, len, t, wantPos, wantPair);
-          uint16_t pos = start;
-          uint8_t pair = 0xEE;
-          bool got = FindMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
-          if (got != want || pos != wantPos || (want && pair != wantPair)) {
-            printf("scan_check: %s scan differs: %s, length %u from %u\n", ScanWayName(u), c.name,
-                   len, start);
-            return 1;
-          }
+        int32_t start = FirstStartThatDiffers(p, len, t, [&](uint16_t& pos, uint8_t& pair) {
+          return FindMatch(static_cast<const uint8_t*>(p), len, plan, pos, pair);
+        });
+        if (start >= 0) {
+          printf("scan_check: %s scan differs: %s, length %u from %ld\n", ScanWayName(u), c.name,
+                 len, static_cast<long>(start));
+          return 1;
         }
       }
       ++blocks;

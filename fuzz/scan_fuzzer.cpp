@@ -31,6 +31,7 @@
 #include "io/stdout.h"
 #include "reference.h"
 #include "scan/scan.h"
+#include "scan_cases.h"
 #include "test_platform.h"
 
 namespace {

@@ -54,7 +54,7 @@ void CheckFileArg(const std::string& text, const FileArgForm& form) {
   Fill(Dir);
   Fill(Name);
   Fill(Ext);
-  SplitFileArg(Arg, form, Dir, Name, Ext);
+  SplitFileArg(ViewOf(Arg), form, Dir, Name, Ext);
   CheckCap(Dir, dirLimit, "directory part");
   CheckCap(Name, nameLimit, "name part");
   CheckCap(Ext, extLimit, "extension part");
@@ -111,7 +111,7 @@ void CheckPath(const std::string& text, const char* seps, bool quotes) {
   std::vector<std::string> got;
   HostLen pos = 0;
   Fill(Entry);
-  while (NextPathEntry(Value, seps, quotes, pos, Entry)) {
+  while (NextPathEntry(ViewOf(Value), seps, quotes, pos, Entry)) {
     if (got.size() > text.size()) ref::Fail("NextPathEntry does not end", text);
     CheckCap(Entry, text.size(), "PATH entry");
     got.push_back(ref::Text(Entry));

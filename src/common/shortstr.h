@@ -14,6 +14,21 @@ struct ByteStr {
   uint8_t bytes[Cap];
 };
 
+// A string borrowed from where it is kept (an argument, the environment):
+// `len` bytes at `bytes`, which the lender keeps unchanged for as long as it
+// says. The operations below read it as they read a ByteStr; none writes
+// to it.
+template <typename Len>
+struct ByteView {
+  Len len;
+  const uint8_t* bytes;
+};
+
+template <typename S>
+ByteView<decltype(S::len)> ViewOf(const S& s) {
+  return {s.len, s.bytes};
+}
+
 // A length byte and at most 255 bytes: the configuration's texts and labels.
 // A variable with a smaller capacity (12 for SrcName and DestName on DOS) is
 // filled through StrAssign with that capacity.

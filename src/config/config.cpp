@@ -19,8 +19,8 @@ namespace {
 
 constexpr char kConfigName[] = "Quendral.InI";
 
-// PATH's value, whole, and the entry being searched.
-HostStr PathValue;
+// The PATH entry being searched (PATH's value is read where the host keeps
+// it).
 HostStr PathEntry;
 
 // Makes the entry's directory current, starting from StartDir, so that an
@@ -76,11 +76,11 @@ void LoadPair(uint8_t k, const char* stem, ShortStr& value) {
 // StartDir. A missing file ends the run with status 21.
 void LoadConfigFile() {
   // Every PATH entry in its order, one at a time, then the start directory.
-  PlatformGetEnv("PATH", PathValue);
+  HostView path = PlatformGetEnv("PATH");
   HostLen pos = 0;
   bool found = false;
-  while (!found && NextPathEntry(PathValue, kHostRules.pathSeparators, kHostRules.pathQuotes, pos,
-                                 PathEntry)) {
+  while (!found &&
+         NextPathEntry(path, kHostRules.pathSeparators, kHostRules.pathQuotes, pos, PathEntry)) {
     found = EnterEntry(PathEntry) && OpenConfigHere();
   }
   if (!found) {
@@ -138,9 +138,7 @@ void LoadReplaceTable(bool argOverride) {
   bool hasOverride = argOverride && PlatformArgCount() > 2;
   int32_t fromArg = 0;
   if (hasOverride) {
-    static HostStr arg;
-    PlatformArg(3, arg);
-    fromArg = StrToNum(arg);
+    fromArg = StrToNum(PlatformArg(3));
   }
   Replacements.NumUseStr = ChooseNumUseStr(fromFile, hasOverride, fromArg);
 

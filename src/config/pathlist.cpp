@@ -1,6 +1,6 @@
 #include "config/pathlist.h"
 
-bool NextPathEntry(const HostStr& value, const char* separators, bool quotes, HostLen& pos,
+bool NextPathEntry(const HostView& value, const char* separators, bool quotes, HostLen& pos,
                    HostStr& entry) {
   if (pos >= value.len) return false;
   StrClear(entry);

@@ -14,5 +14,5 @@
 // trailing backslash); with `quotes`, a double quote is dropped and the
 // separators between two of them belong to the entry. False, with `entry`
 // untouched, when no entry is left. Start with `pos` 0.
-bool NextPathEntry(const HostStr& value, const char* separators, bool quotes, HostLen& pos,
+bool NextPathEntry(const HostView& value, const char* separators, bool quotes, HostLen& pos,
                    HostStr& entry);

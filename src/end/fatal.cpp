@@ -7,28 +7,39 @@ namespace {
 // The screen line, kept here and not on the stack: on a host that shows
 // messages whole it is as large as the longest one.
 HostStr ErrorLine;
-HostStr Cut;
-HostStr RefusalText;
 
-// The screen line: "Error: " and the first kFatalMessageCap bytes of the
-// message.
-void BuildErrorLine(const HostStr& message, HostStr& line) {
-  StrSetZ(line, "Error: ");
-  StrAssign(Cut, message, static_cast<HostLen>(kFatalMessageCap));
-  StrAppend(line, Cut);
+constexpr HostLen kLead = 7;  // "Error: "
+
+// Appends bytes of `s` to the line while its message (the line after
+// "Error: ") is shorter than kFatalMessageCap.
+template <typename S>
+void AppendCut(const S& s) {
+  HostLen room = static_cast<HostLen>(kLead + kFatalMessageCap - ErrorLine.len);
+  HostLen n = s.len < room ? s.len : room;
+  for (HostLen i = 0; i < n; ++i) StrAppendByte(ErrorLine, s.bytes[i]);
+}
+
+[[noreturn]] void ShowAndEnd() {
+  PlatformSetErrorLine(ErrorLine);
+  EndRun(static_cast<uint8_t>(ErrCode));
 }
 
 }  // namespace
 
 void FatalError(const HostStr& message) {
-  BuildErrorLine(message, ErrorLine);
-  PlatformSetErrorLine(ErrorLine);
-  EndRun(static_cast<uint8_t>(ErrCode));
+  StrSetZ(ErrorLine, "Error: ");
+  AppendCut(message);
+  ShowAndEnd();
 }
 
-void Refuse(const char* text, const HostStr* name, uint8_t status) {
-  StrSetZ(RefusalText, text);
-  if (name != nullptr) StrAppend(RefusalText, *name);
+void Refuse(const char* text, const HostView& name, uint8_t status) {
+  StrSetZ(ErrorLine, "Error: ");
+  HostLen n = 0;
+  while (text[n] != '\0') ++n;
+  AppendCut(HostView{n, reinterpret_cast<const uint8_t*>(text)});
+  AppendCut(name);
   ErrCode = status;
-  FatalError(RefusalText);
+  ShowAndEnd();
 }
+
+void Refuse(const char* text, uint8_t status) { Refuse(text, HostView{0, nullptr}, status); }

@@ -10,5 +10,6 @@
 // ErrCode mod 256.
 [[noreturn]] void FatalError(const HostStr& message);
 // A refusal that is no I/O failure: FatalError with `text` (and `name` after
-// it, when given) and `status` as the exit status.
-[[noreturn]] void Refuse(const char* text, const HostStr* name, uint8_t status);
+// it) and `status` as the exit status.
+[[noreturn]] void Refuse(const char* text, uint8_t status);
+[[noreturn]] void Refuse(const char* text, const HostView& name, uint8_t status);

@@ -157,7 +157,7 @@ void ReplaceBlocks() {
       // Refused as a file of that size is at its opening; the blocks
       // before stay in the destination.
       if (BytesRead > kLargestSource - totalRead) {
-        Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
+        Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
       }
       chunkLen = BytesRead;
     } else if (BytesRead != chunkLen) {

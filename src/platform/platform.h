@@ -118,18 +118,24 @@ void PlatformStart();
 // the user wrote is ever cut there. Its length type is HostLen.
 using HostLen = StrLen<HostStr>;
 constexpr HostLen kHostStrCap = StrCap<HostStr>();
+// A host string that the port lends (an argument, an environment value),
+// read where it is kept instead of copied.
+using HostView = ByteView<HostLen>;
 
 // The arguments as the host splits them. DOS: the runs of bytes above 32 of
 // the command tail, nothing quotes. POSIX: each argv element, byte for byte,
 // an empty one included. Windows: the command line split by the rules of
 // the Microsoft C run time. Argument n (1-based) beyond the count is empty.
+// The view stays valid until the next call (POSIX lends argv itself, for
+// the whole run).
 uint32_t PlatformArgCount();
-void PlatformArg(uint32_t n, HostStr& out);
+HostView PlatformArg(uint32_t n);
 // The value of the first environment entry whose bytes begin with `name` and
 // "=", whole (cut to 255 bytes on DOS); empty when there is none. The letter
 // case of names is the host's rule: exact on DOS and POSIX, ignored on
-// Windows (which spells the variable "Path").
-void PlatformGetEnv(const char* name, HostStr& out);
+// Windows (which spells the variable "Path"). The view stays valid until
+// the next call.
+HostView PlatformGetEnv(const char* name);
 
 // --- Directories -------------------------------------------------------------
 
@@ -208,7 +214,7 @@ enum class FileIdentity : uint8_t { kOther, kSame, kUnknown };
 // opened. The empty `otherPath` is standard input. An empty `openName` with
 // kStdOut asks whether standard output is that file; standard output that
 // is no file (a terminal, a device, a pipe) is kOther.
-FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath);
+FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath);
 // Whether two open handles of the run are one file. A standard handle that
 // is no file (a terminal, a device, a pipe) is kOther: nothing written to
 // it overwrites another file of the run.
@@ -289,7 +295,8 @@ void PlatformNameForStdOut(const HostStr& name, HostStr& shown);
 
 // Sets the run's error line ("Error: " and the message, cut to the port's
 // kFatalMessageCap), which the port shows where the user sees it and
-// standard output never takes it; the run ends right after. DOS: shown at
+// standard output never takes it; the run ends right after, and `line`
+// stays where it is until then. DOS: shown at
 // once on the PC text screen through the BIOS,
 // cleared first (mode 03h), the line at the top left in attribute 7, cell by
 // cell (columns 80 and beyond continue on the next row), the cursor left at

@@ -1,6 +1,6 @@
 #include "run/options.h"
 
-OneArg ClassifyOneArg(const HostStr& arg, bool gnuOptions) {
+OneArg ClassifyOneArg(const HostView& arg, bool gnuOptions) {
   if (StrEqualZ(arg, "/?")) return OneArg::kHelp;
   if (!gnuOptions) return OneArg::kSource;
   if (StrEqualZ(arg, "-h") || StrEqualZ(arg, "--help")) return OneArg::kHostHelp;

@@ -15,4 +15,4 @@ enum class OneArg : uint8_t {
 // "--help" ask for the host's help, "--version" for the version and
 // "--show-config" for the configuration. Spellings are exact: "-H", "/h"
 // or "--help=x" are sources like any other name.
-OneArg ClassifyOneArg(const HostStr& arg, bool gnuOptions);
+OneArg ClassifyOneArg(const HostView& arg, bool gnuOptions);

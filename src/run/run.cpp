@@ -98,11 +98,8 @@ void WriteBanner() {
 // for an empty argument, which names no file: not even standard input or
 // output, which an argument ending in a directory separator names.
 bool SplitArg(uint32_t n, HostStr& dir, HostStr& file) {
-  static HostStr arg;
-  static HostStr ext;
-  PlatformArg(n, arg);
-  SplitFileArg(arg, kArgForm, dir, file, ext);
-  StrAppend(file, ext);
+  HostView arg = PlatformArg(n);
+  SplitFileArg(arg, kArgForm, dir, file);
   return arg.len != 0;
 }
 
@@ -121,7 +118,7 @@ void RecordReached(const HostStr& dir, DirMark& reached, RunLocation where) {
   IoAbortStep(PlatformMarkDir(reached), where);
 }
 
-[[noreturn]] void RefuseSelfCopy() { Refuse(kSelfCopyText, nullptr, kStatusSelfCopy); }
+[[noreturn]] void RefuseSelfCopy() { Refuse(kSelfCopyText, kStatusSelfCopy); }
 
 // Where the host cannot tell whether two files are one, they are taken as
 // one: the copy is refused rather than made over what may be its source.
@@ -147,9 +144,7 @@ void RefuseOutputOntoSource(uint32_t n) {
   if (!SplitArg(n, srcPath, srcFile)) return;  // no source at all
   StrAppend(srcPath, srcFile);
   if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
-  static HostStr noName;
-  StrClear(noName);
-  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, noName, srcPath));
+  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, HostView{0, nullptr}, srcPath));
 }
 
 // The destination is open, its bytes untouched. It must be neither the open
@@ -197,19 +192,18 @@ void EditInPlace(uint32_t n) {
   // before it left marked.
   IoAbortStep(PlatformMarkDir(SrcDirReached), kLocToSrcDir);
   IoAbortStep(PlatformMarkDir(DestDirReached), kLocToSrcDir);
-  static HostStr whole;
-  PlatformArg(n, whole);
+  HostView whole = PlatformArg(n);
   // A directory part alone names standard input: no file to replace.
-  if (!named || file.len == 0) Refuse("Not a regular file ", &whole, kIoAccessDenied);
+  if (!named || file.len == 0) Refuse("Not a regular file ", whole, kIoAccessDenied);
   switch (PlatformInPlaceFit(file)) {
     case InPlaceFit::kNotRegular:
-      Refuse("Not a regular file ", &whole, kIoAccessDenied);
+      Refuse("Not a regular file ", whole, kIoAccessDenied);
     case InPlaceFit::kOtherNames:
       // A rename would part its names: the other names would keep the old
       // bytes.
-      Refuse("File has other names ", &whole, kIoAccessDenied);
+      Refuse("File has other names ", whole, kIoAccessDenied);
     case InPlaceFit::kUnknown:
-      Refuse("File cannot be examined ", &whole, kIoAccessDenied);
+      Refuse("File cannot be examined ", whole, kIoAccessDenied);
     case InPlaceFit::kMissing:  // the open says so
     case InPlaceFit::kFit:
       break;
@@ -218,7 +212,7 @@ void EditInPlace(uint32_t n) {
   CheckIo();
   RefuseOutputOntoOpenSource();
   if (OpenedSize > static_cast<uint32_t>(kLargestSource)) {
-    Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
+    Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
   }
   StrAssign(DestName, file, kFileNameCap);
   NoteIo(PlatformCreateBeside(SourceFile, file, DestFile));
@@ -236,7 +230,7 @@ void EditInPlace(uint32_t n) {
 // the banner and the NumUseStr line come once. A failure ends the run: the
 // files before it stay edited, the one it met and those after it untouched.
 [[noreturn]] void RunInPlace(uint32_t argCount) {
-  if (argCount < 2) Refuse("No file to edit in place", nullptr, kStatusDestinationNotSet);
+  if (argCount < 2) Refuse("No file to edit in place", kStatusDestinationNotSet);
   for (uint32_t n = 2; n <= argCount; ++n) RefuseOutputOntoSource(n);
   LoadConfig(false);
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
@@ -251,9 +245,7 @@ void EditInPlace(uint32_t n) {
 
 bool AsksInPlace(uint32_t argCount) {
   if (kHostRules.inPlaceOption == nullptr || argCount < 1) return false;
-  static HostStr arg;
-  PlatformArg(1, arg);
-  return StrEqualZ(arg, kHostRules.inPlaceOption);
+  return StrEqualZ(PlatformArg(1), kHostRules.inPlaceOption);
 }
 
 // Banner, command line, configuration, source and destination, buffers.
@@ -261,15 +253,12 @@ void SetupRun() {
   uint32_t argCount = PlatformArgCount();
   OneArg asked = OneArg::kSource;
   if (argCount == 1) {
-    static HostStr arg;
-    PlatformArg(1, arg);
-    asked = ClassifyOneArg(arg, kHostRules.gnuOptions);
+    asked = ClassifyOneArg(PlatformArg(1), kHostRules.gnuOptions);
   }
   if (asked == OneArg::kVersion) WriteVersion();
   if (asked == OneArg::kHostHelp) HostHelp();
   if (asked == OneArg::kShowConfig) {
-    if (PlatformMarkDir(StartDir) != 0)
-      Refuse("Start directory not found", nullptr, kIoPathNotFound);
+    if (PlatformMarkDir(StartDir) != 0) Refuse("Start directory not found", kIoPathNotFound);
     ShowConfig();
   }
   WriteBanner();
@@ -280,7 +269,7 @@ void SetupRun() {
   if (argCount < 2 && !inPlace) Usage(argCount);
   // Removed while the caller stood in it: no directory to return to, and
   // the status of a path that does not exist.
-  if (startCode != 0) Refuse("Start directory not found", nullptr, kIoPathNotFound);
+  if (startCode != 0) Refuse("Start directory not found", kIoPathNotFound);
   if (inPlace) RunInPlace(argCount);
   RefuseOutputOntoSource(1);
 
@@ -303,7 +292,7 @@ void SetupRun() {
   CheckIo();
   RefuseOutputOntoOpenSource();
   if (OpenedSize > static_cast<uint32_t>(kLargestSource))
-    Refuse(kTooLargeText, &SrcName, kStatusTooLarge);
+    Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
 
   static HostStr destFile;
   bool destNamed = SplitArg(2, DestDir, destFile);
@@ -315,7 +304,7 @@ void SetupRun() {
     static HostStr destPath;
     StrAssign(destPath, DestDir);
     StrAppend(destPath, destFile);
-    RefuseUnlessOther(PlatformSameFile(SourceFile, SrcName, destPath));
+    RefuseUnlessOther(PlatformSameFile(SourceFile, ViewOf(SrcName), destPath));
   }
 
   IoAbortStep(PlatformChangeDir(DestDir), kLocToDestDir);

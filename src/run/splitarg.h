@@ -20,5 +20,8 @@ struct FileArgForm {
 // Name part: from the end of the whole directory part up to the first full
 // stop after it, cut to `nameLimit`. Extension part: from that full stop on,
 // cut to `extLimit`.
-void SplitFileArg(const HostStr& arg, const FileArgForm& form, HostStr& dir, HostStr& name,
+void SplitFileArg(const HostView& arg, const FileArgForm& form, HostStr& dir, HostStr& name,
                   HostStr& ext);
+// The same division with the name and extension parts joined in `file`, as
+// the run opens it.
+void SplitFileArg(const HostView& arg, const FileArgForm& form, HostStr& dir, HostStr& file);

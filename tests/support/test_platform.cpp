@@ -98,16 +98,17 @@ void PlatformStart() {}
 
 uint32_t PlatformArgCount() { return static_cast<uint32_t>(Machine.args.size()); }
 
-void PlatformArg(uint32_t n, HostStr& out) {
-  StrClear(out);
-  if (n >= 1 && n <= Machine.args.size()) StrSetZ(out, Machine.args[n - 1].c_str());
+HostView PlatformArg(uint32_t n) {
+  if (n < 1 || n > Machine.args.size()) return {0, nullptr};
+  const std::string& a = Machine.args[n - 1];
+  return {static_cast<HostLen>(a.size()), reinterpret_cast<const uint8_t*>(a.data())};
 }
 
-void PlatformGetEnv(const char* name, HostStr& out) {
-  StrClear(out);
+HostView PlatformGetEnv(const char* name) {
   auto it = Machine.env.find(name);
-  if (it == Machine.env.end()) return;
-  for (char c : it->second) StrAppendByte(out, static_cast<uint8_t>(c));
+  if (it == Machine.env.end()) return {0, nullptr};
+  return {static_cast<HostLen>(it->second.size()),
+          reinterpret_cast<const uint8_t*>(it->second.data())};
 }
 
 DirMark MarkOf(const std::string& path) {
@@ -213,7 +214,7 @@ uint16_t PlatformClose(FileHandle h) {
 
 uint16_t PlatformCutToEmpty(FileHandle h) { return Open.count(h) != 0 ? 0 : 103; }
 
-FileIdentity PlatformSameFile(FileHandle, const HostStr&, const HostStr&) {
+FileIdentity PlatformSameFile(FileHandle, const HostView&, const HostStr&) {
   return FileIdentity::kOther;
 }
 

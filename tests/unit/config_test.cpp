@@ -29,7 +29,7 @@ std::vector<std::string> Split(const std::string& value, const char* separators,
   MakeHost(v, value);
   std::vector<std::string> out;
   HostLen pos = 0;
-  while (NextPathEntry(v, separators, quotes, pos, entry)) out.push_back(Text(entry));
+  while (NextPathEntry(ViewOf(v), separators, quotes, pos, entry)) out.push_back(Text(entry));
   return out;
 }
 

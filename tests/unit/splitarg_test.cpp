@@ -46,11 +46,15 @@ TEST(SplitFileArg, DividesDirectoryNameAndExtension) {
        std::string(3000, 'd') + "/", std::string(1000, 'n'), ".txt"},
   };
   for (const auto& c : cases) {
-    static HostStr dir, name, ext;
-    SplitFileArg(Host(c.arg), c.form, dir, name, ext);
+    static HostStr dir, name, ext, file;
+    SplitFileArg(ViewOf(Host(c.arg)), c.form, dir, name, ext);
     EXPECT_EQ(Text(dir), c.dir) << c.arg;
     EXPECT_EQ(Text(name), c.name) << c.arg;
     EXPECT_EQ(Text(ext), c.ext) << c.arg;
+    // The joined form, as the run opens the file: the same parts, cut alike.
+    SplitFileArg(ViewOf(Host(c.arg)), c.form, dir, file);
+    EXPECT_EQ(Text(dir), c.dir) << c.arg;
+    EXPECT_EQ(Text(file), c.name + c.ext) << c.arg;
   }
 }
 

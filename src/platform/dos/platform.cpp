@@ -31,7 +31,8 @@ bool IsOpen(FileHandle h) { return h >= 0; }
 
 // An ASCIZ copy of the first `limit` bytes of `s`. A NUL inside `s` ends the
 // name there, as DOS reads it.
-void ToAsciz(const ShortStr& s, uint8_t limit, char* out) {
+template <typename S>
+void ToAsciz(const S& s, uint8_t limit, char* out) {
   uint8_t n = s.len < limit ? s.len : limit;
   for (uint8_t i = 0; i < n; ++i) out[i] = static_cast<char>(s.bytes[i]);
   out[n] = '\0';
@@ -90,19 +91,20 @@ uint32_t PlatformArgCount() {
   return count;
 }
 
-void PlatformArg(uint32_t n, HostStr& out) {
-  StrClear(out);
+HostView PlatformArg(uint32_t n) {
   uint8_t from = 0;
   uint8_t len = 0;
   // The command tail holds at most 127 bytes: far fewer arguments.
-  if (n == 0 || n > 255 || !FindArg(static_cast<uint8_t>(n), from, len)) return;
-  for (uint8_t i = 0; i < len; ++i) StrAppendByte(out, Tail[from + i]);
+  if (n == 0 || n > 255 || !FindArg(static_cast<uint8_t>(n), from, len)) len = 0;
+  return {len, Tail + from};
 }
 
-void PlatformGetEnv(const char* name, HostStr& out) {
+// The environment is in a segment of its own: the value is copied near.
+HostView PlatformGetEnv(const char* name) {
+  static HostStr out;
   StrClear(out);
   uint16_t env = DosEnvironmentSegment();
-  if (env == 0) return;
+  if (env == 0) return ViewOf(out);
   // A list of ASCIZ strings ended by an empty one, at most 32 KiB long.
   constexpr uint16_t kEnvLimit = 0x8000;
   uint16_t off = 0;
@@ -117,11 +119,12 @@ void PlatformGetEnv(const char* name, HostStr& out) {
       for (uint8_t b; out.len < kShortStrCap && (b = FarPeek8(env, v)) != 0; ++v) {
         StrAppendByte(out, b);
       }
-      return;
+      return ViewOf(out);
     }
     while (off < kEnvLimit && FarPeek8(env, off) != 0) ++off;
     ++off;
   }
+  return ViewOf(out);
 }
 
 // --- Directories -------------------------------------------------------------
@@ -261,7 +264,7 @@ uint16_t PlatformClose(FileHandle h) {
 // DOS has no links: two names reach the same file exactly when their
 // canonical full names (drive, the path from the root, upper case) agree. A
 // name that DOS cannot make canonical opens and creates nothing either.
-FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
+FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
   if (!IsOpen(open) || openName.len == 0 || otherPath.len == 0) return FileIdentity::kOther;
   char z[256];
   char openFull[128];

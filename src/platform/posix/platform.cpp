@@ -184,20 +184,27 @@ void PlatformExit(uint8_t status) {
 // HostStr holds, so nothing is ever cut here.
 uint32_t PlatformArgCount() { return static_cast<uint32_t>(ArgCount); }
 
-void PlatformArg(uint32_t n, HostStr& out) {
-  StrClear(out);
-  if (n >= 1 && n <= static_cast<uint32_t>(ArgCount)) StrSetZ(out, Args[n]);
+namespace {
+
+// A NUL-terminated string of the host as a view. An argument or an
+// environment string holds at most 128 KiB (MAX_ARG_STRLEN).
+HostView ViewOfZ(const char* z) {
+  return {static_cast<HostLen>(strlen(z)), reinterpret_cast<const uint8_t*>(z)};
 }
 
-void PlatformGetEnv(const char* name, HostStr& out) {
-  StrClear(out);
+}  // namespace
+
+HostView PlatformArg(uint32_t n) {
+  if (n >= 1 && n <= static_cast<uint32_t>(ArgCount)) return ViewOfZ(Args[n]);
+  return ViewOfZ("");
+}
+
+HostView PlatformGetEnv(const char* name) {
   size_t n = strlen(name);
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    if (strncmp(*e, name, n) == 0 && (*e)[n] == '=') {
-      StrSetZ(out, *e + n + 1);
-      return;
-    }
+    if (strncmp(*e, name, n) == 0 && (*e)[n] == '=') return ViewOfZ(*e + n + 1);
   }
+  return ViewOfZ("");
 }
 
 // --- Directories -------------------------------------------------------------
@@ -426,7 +433,7 @@ uint16_t PlatformClose(FileHandle h) {
   return 0;
 }
 
-FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
+FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
   if (!IsOpen(open)) return FileIdentity::kOther;
   struct stat a;
   struct stat b;

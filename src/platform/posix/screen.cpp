@@ -13,8 +13,8 @@
 
 namespace {
 
-HostStr Line;
-bool Shown = false;
+// The error line of the run, where the core keeps it.
+const HostStr* Line = nullptr;
 
 void Put(const void* s, size_t n) {
   ssize_t ignored = write(STDERR_FILENO, s, n);
@@ -23,17 +23,19 @@ void Put(const void* s, size_t n) {
 
 }  // namespace
 
-void PlatformSetErrorLine(const HostStr& line) {
-  StrAssign(Line, line);
-  Shown = true;
-}
+void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
 void ScreenLineNow(const HostStr& line) {
-  // One write for the whole line, so that it reaches a log in one piece:
-  // every byte takes at most four.
-  static char out[4 * sizeof line.bytes + 1];
+  // One write for a line whose shown bytes fit the buffer, so that it
+  // reaches a log in one piece; a longer one (a long name, escaped) goes in
+  // pieces of whole characters, one after the other.
+  static char out[16384];
   size_t used = 0;
   ShowBytes(line.bytes, line.len, [&](const char* piece, size_t k) {
+    if (used + k > sizeof out - 1) {
+      Put(out, used);
+      used = 0;
+    }
     memcpy(out + used, piece, k);
     used += k;
   });
@@ -42,5 +44,5 @@ void ScreenLineNow(const HostStr& line) {
 }
 
 void ScreenEnd() {
-  if (Shown) ScreenLineNow(Line);
+  if (Line != nullptr) ScreenLineNow(*Line);
 }

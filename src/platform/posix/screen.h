@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-// Writes the error line, when the run showed one, at the end of the run.
+// Writes the error line, when the run set one, at the end of the run.
 void ScreenEnd();
 // Writes `line` as one line of standard error now, shown as the error line
 // is (a warning that the run goes on after).

@@ -230,25 +230,33 @@ void PlatformExit(uint8_t status) {
 
 uint32_t PlatformArgCount() { return CommandArgCount(Tail); }
 
-void PlatformArg(uint32_t n, HostStr& out) {
+// Windows keeps arguments and the environment in UTF-16: the view is of
+// their bytes in the program's code page, made in a buffer of this port's
+// for each call.
+HostView PlatformArg(uint32_t n) {
+  static HostStr arg;
   size_t len = 0;
-  StrClear(out);
-  if (!CommandArg(Tail, n, ArgBuf, kWideCap, len)) return;
-  ToSystemBytes(ArgBuf, len < kWideCap ? len : kWideCap, out);
+  StrClear(arg);
+  if (CommandArg(Tail, n, ArgBuf, kWideCap, len)) {
+    ToSystemBytes(ArgBuf, len < kWideCap ? len : kWideCap, arg);
+  }
+  return ViewOf(arg);
 }
 
-void PlatformGetEnv(const char* name, HostStr& out) {
-  StrClear(out);
+HostView PlatformGetEnv(const char* name) {
+  static HostStr value;
+  StrClear(value);
   wchar_t* block = GetEnvironmentStringsW();
-  if (block == nullptr) return;
+  if (block == nullptr) return ViewOf(value);
   for (const wchar_t* e = block; *e != L'\0'; e += lstrlenW(e) + 1) {
     if (EnvEntryIs(e, name)) {
-      const wchar_t* value = e + __builtin_strlen(name) + 1;
-      ToSystemBytes(value, static_cast<size_t>(lstrlenW(value)), out);
+      const wchar_t* v = e + __builtin_strlen(name) + 1;
+      ToSystemBytes(v, static_cast<size_t>(lstrlenW(v)), value);
       break;
     }
   }
   FreeEnvironmentStringsW(block);
+  return ViewOf(value);
 }
 
 // --- Directories -------------------------------------------------------------
@@ -431,7 +439,7 @@ uint16_t PlatformClose(FileHandle h) {
 // The volume serial number and the file index name one file whatever the
 // path: another letter case, a short 8.3 name, a hard link, a junction or a
 // symbolic link on the way all reach the same pair.
-FileIdentity PlatformSameFile(FileHandle open, const HostStr& openName, const HostStr& otherPath) {
+FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
   if (!IsOpen(open)) return FileIdentity::kOther;
   // Standard output and the source may share the console or a device; only
   // a file would be overwritten.

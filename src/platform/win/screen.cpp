@@ -7,39 +7,36 @@
 
 namespace {
 
-// The line and its CR LF, in the system's bytes and as wide characters.
-HostStr Line;
-bool Shown = false;
-char Bytes[sizeof Line.bytes + 2];
-wchar_t Wide[sizeof Line.bytes + 2];
+// The error line of the run, where the core keeps it, and the line with its
+// CR LF in the system's bytes and as wide characters.
+const HostStr* Line = nullptr;
+char Bytes[sizeof(HostStr::bytes) + 2];
+wchar_t Wide[sizeof(HostStr::bytes) + 2];
 
 }  // namespace
 
-void PlatformSetErrorLine(const HostStr& line) {
-  StrAssign(Line, line);
-  Shown = true;
-}
+void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
 // The error line is one line on standard error, ended by CR LF, whatever its
 // length: a log keeps the line whole and can be searched for a name in it.
 // A console is given the characters that the ANSI bytes stand for, so that
 // it shows a name as Windows holds it; a file or a pipe gets the bytes.
 void ScreenEnd() {
-  if (!Shown || Line.len == 0) return;
+  if (Line == nullptr || Line->len == 0) return;
   HANDLE err = WinStdErr();
   DWORD done = 0;
   DWORD mode = 0;
-  int n = static_cast<int>(Line.len);
+  int n = static_cast<int>(Line->len);
   if (GetConsoleMode(err, &mode)) {
-    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(Line.bytes), n, Wide,
-                                static_cast<int>(sizeof Line.bytes));
+    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(Line->bytes), n, Wide,
+                                static_cast<int>(sizeof(HostStr::bytes)));
     if (w < 0) w = 0;
     Wide[w++] = L'\r';
     Wide[w++] = L'\n';
     WriteConsoleW(err, Wide, static_cast<DWORD>(w), &done, nullptr);
     return;
   }
-  __builtin_memcpy(Bytes, Line.bytes, static_cast<size_t>(n));
+  __builtin_memcpy(Bytes, Line->bytes, static_cast<size_t>(n));
   Bytes[n] = '\r';
   Bytes[n + 1] = '\n';
   WriteFile(err, Bytes, static_cast<DWORD>(n + 2), &done, nullptr);

@@ -111,11 +111,12 @@ void PlatformStart();
 
 // --- Command line and environment ------------------------------------------
 
-// A host string (HostStr, from the port) holds what the host gives: an
-// argument, an environment value, a name or a path. Its capacity is the
-// port's: 255 bytes on DOS, which holds no more; on POSIX and Windows as much
-// as the host passes to a program (an argument, the whole PATH), so nothing
-// the user wrote is ever cut there. Its length type is HostLen.
+// A host string (HostStr, from the port) holds a name, a path or a message
+// made of them. Its capacity is the port's: 255 bytes on DOS, which holds no
+// more; on POSIX a directory part and a name as long as the host takes in a
+// call, joined; on Windows a long path whole. Arguments and environment
+// values, which may be longer, are lent by the port (HostView) and read
+// where the host keeps them. Its length type is HostLen.
 using HostLen = StrLen<HostStr>;
 constexpr HostLen kHostStrCap = StrCap<HostStr>();
 // A host string that the port lends (an argument, an environment value),

@@ -278,8 +278,8 @@ void SetupRun() {
 
   WriteNumUseStrLine();
 
-  // The names are kept here, not on the stack: on a host that keeps them
-  // whole, each is as large as the longest argument.
+  // The names are kept here, not on the stack: on Windows each is as large
+  // as a long path.
   static HostStr srcFile;
   bool srcNamed = SplitArg(1, SrcDir, srcFile);
   IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);

@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,6 +22,9 @@
 extern char** environ;
 
 namespace {
+
+static_assert(sizeof(HostStr::bytes) >= 2 * PATH_MAX,
+              "a host string holds a directory part and a name the host takes");
 
 // The arguments as the host gave them, each one whole.
 int ArgCount = 0;

@@ -7,10 +7,13 @@
 #include "common/shortstr.h"
 #include "platform/plain_block.h"
 
-// Names, paths, arguments and environment values, whole: POSIX passes a
-// program no argument or environment string longer than 131072 bytes, and a
-// message puts less than 256 bytes of its own before a name.
-using HostStr = ByteStr<uint32_t, 131072 + 256>;
+// Names and paths: a directory part and a name, each as long as the host
+// takes one in a call (PATH_MAX, 4096 bytes; the port checks it), joined,
+// and a message's own text before them. Arguments and environment values,
+// which may be longer (up to 128 KiB), are read where the host keeps them
+// (HostView); a directory part or a name of more than this, which the host
+// refuses all the same, is kept by its first bytes.
+using HostStr = ByteStr<uint32_t, 2 * 4096 + 512>;
 // The error line is a line of standard error: it shows the message whole.
 constexpr uint32_t kFatalMessageCap = sizeof(HostStr::bytes);
 

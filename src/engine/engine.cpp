@@ -67,6 +67,14 @@ void AppendText(const ShortStr& text) {
   }
 }
 
+// Appends the `gap` source bytes from `from` on and then `text`, where Fits
+// has said that both go into OutputBuffer: one copy each.
+void AppendFitting(uint16_t from, uint16_t gap, const ShortStr& text) {
+  BlockCopy(OutputBuffer, OutLen, SourceBuffer, from, gap);
+  BlockPut(OutputBuffer, static_cast<uint16_t>(OutLen + gap), text.bytes, text.len);
+  OutLen = static_cast<uint16_t>(OutLen + gap + text.len);
+}
+
 // Assembles the output of the block from offset `from` on, where an
 // occurrence ended (or the block begins), writing out every full buffer and
 // the rest. Reports nothing: the first pass has.
@@ -103,8 +111,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
     ReportMatch(pair, blockStart + scanPos);
     uint16_t gap = static_cast<uint16_t>(scanPos - inPos);
     if (!overflowed && Fits(static_cast<uint32_t>(gap) + p.NewText.len)) {
-      AppendSource(inPos, gap);
-      AppendText(p.NewText);
+      AppendFitting(inPos, gap, p.NewText);
     } else if (!overflowed) {
       overflowed = true;
       resumePos = inPos;

@@ -6,11 +6,43 @@
 
 using BlockBuf = uint8_t*;
 
+// Copies n bytes from s to d (the ranges do not overlap). The runs of a
+// dense source are short (the bytes between two occurrences, a NewText):
+// up to 16 bytes go as two loads and two stores of a width that covers them,
+// overlapping in the middle, instead of a call.
+inline void CopyRun(uint8_t* d, const uint8_t* s, uint16_t n) {
+  if (n > 16) {
+    __builtin_memcpy(d, s, n);
+  } else if (n >= 8) {
+    uint64_t a;
+    uint64_t b;
+    __builtin_memcpy(&a, s, 8);
+    __builtin_memcpy(&b, s + n - 8, 8);
+    __builtin_memcpy(d, &a, 8);
+    __builtin_memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a;
+    uint32_t b;
+    __builtin_memcpy(&a, s, 4);
+    __builtin_memcpy(&b, s + n - 4, 4);
+    __builtin_memcpy(d, &a, 4);
+    __builtin_memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    // 1 to 3 bytes: the first, the middle and the last (some the same).
+    uint8_t first = s[0];
+    uint8_t middle = s[n / 2];
+    uint8_t last = s[n - 1];
+    d[0] = first;
+    d[n / 2] = middle;
+    d[n - 1] = last;
+  }
+}
+
 // Copies n bytes from src+srcOff to dst+dstOff (the ranges do not overlap).
 inline void BlockCopy(BlockBuf dst, uint16_t dstOff, BlockBuf src, uint16_t srcOff, uint16_t n) {
-  __builtin_memcpy(dst + dstOff, src + srcOff, n);
+  CopyRun(dst + dstOff, src + srcOff, n);
 }
 // Copies n bytes of the system's own memory into dst+dstOff.
 inline void BlockPut(BlockBuf dst, uint16_t dstOff, const uint8_t* src, uint16_t n) {
-  __builtin_memcpy(dst + dstOff, src, n);
+  CopyRun(dst + dstOff, src, n);
 }

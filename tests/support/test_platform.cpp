@@ -100,8 +100,9 @@ uint32_t PlatformArgCount() { return static_cast<uint32_t>(Machine.args.size());
 
 HostView PlatformArg(uint32_t n) {
   if (n < 1 || n > Machine.args.size()) return {0, nullptr};
-  const std::string& a = Machine.args[n - 1];
-  return {static_cast<HostLen>(a.size()), reinterpret_cast<const uint8_t*>(a.data())};
+  // Up to its first NUL, as a host hands an argument over.
+  const char* a = Machine.args[n - 1].c_str();
+  return {static_cast<HostLen>(strlen(a)), reinterpret_cast<const uint8_t*>(a)};
 }
 
 HostView PlatformGetEnv(const char* name) {

@@ -1,9 +1,11 @@
 // The scalar way over plain memory, on every program: the positions at which
 // no text in use can begin are passed over by the plan's tables of first
-// bytes and of two bytes (as SkipToFirstByte reads them), a machine word at a
-// time where one byte begins every text and four lookups a step otherwise;
-// at every position they let through, only the pairs whose text begins with
-// its byte are tried.
+// bytes and of two bytes (as SkipToFirstByte reads them): where one byte
+// begins every text, a machine word at a time for that byte and then the
+// two-byte table; otherwise the two-byte table at every position, four a
+// step (the bytes that begin texts are common in text, the pairs of them
+// far less). At every position they let through, only the pairs whose text
+// begins with its byte are tried.
 #include <stddef.h>
 
 #include "scan/ways.h"
@@ -43,17 +45,45 @@ const uint8_t* FindByteWords(const uint8_t* at, const uint8_t* end, uint8_t b) {
   return at;
 }
 
-// The first byte from `at` on, below `end`, that `set` marks; `end` when
-// there is none.
-const uint8_t* FindInSetBytes(const uint8_t* at, const uint8_t* end, const uint8_t* set) {
-  // Four bytes a step: one test of the end for four lookups.
-  for (; end - at >= 4; at += 4) {
-    if (set[at[0]] != 0) return at;
-    if (set[at[1]] != 0) return at + 1;
-    if (set[at[2]] != 0) return at + 2;
-    if (set[at[3]] != 0) return at + 3;
+// Whether a text in use may begin with the two bytes at p.
+inline bool TwoBytesBegin(const uint8_t* two, const uint8_t* p) {
+  unsigned v = p[0] | static_cast<unsigned>(p[1]) << 8;
+  return ((two[v >> 3] >> (v & 7)) & 1) != 0;
+}
+
+// The first position from `at` on where a text in use may begin, by the
+// plan's shifts (every text has `prefix` bytes or more); `end` when there
+// is none: from end - prefix + 1 on no text fits. A position the shifts do
+// not pass over is tried by its two bytes.
+const uint8_t* FindByShifts(const uint8_t* at, const uint8_t* end, const ScanPlan& plan) {
+  const uint8_t m = plan.prefix;
+  while (end - at >= m) {
+    uint8_t shift = plan.shiftBy[ShiftHash(at[m - 2], at[m - 1])];
+    if (shift == 0) {
+      if (TwoBytesBegin(plan.beginsTextTwo, at)) return at;
+      shift = 1;
+    }
+    at += shift;
   }
-  while (at < end && set[*at] == 0) ++at;
+  return end;
+}
+
+// The first position from `at` on, below `end`, where a text in use may
+// begin: its two bytes as `two` marks them, or, at the last position of the
+// block, its byte as `set` marks it; `end` when there is none.
+const uint8_t* FindInTwoBytes(const uint8_t* at, const uint8_t* end, const uint8_t* two,
+                              const uint8_t* set) {
+  // Four positions a step, each with the byte after it.
+  for (; end - at >= 5; at += 4) {
+    if (TwoBytesBegin(two, at)) return at;
+    if (TwoBytesBegin(two, at + 1)) return at + 1;
+    if (TwoBytesBegin(two, at + 2)) return at + 2;
+    if (TwoBytesBegin(two, at + 3)) return at + 3;
+  }
+  for (; end - at >= 2; ++at) {
+    if (TwoBytesBegin(two, at)) return at;
+  }
+  if (at < end && set[*at] == 0) ++at;
   return at;
 }
 
@@ -63,12 +93,16 @@ bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan
                      uint8_t& pair) {
   const uint8_t* const end = src + chunkLen;
   for (const uint8_t* at = src + pos;; ++at) {
-    at = plan.oneFirstByte ? FindByteWords(at, end, plan.firstByte)
-                           : FindInSetBytes(at, end, plan.beginsText);
-    if (at == end) break;
-    if (at + 1 < end) {
-      unsigned v = at[0] | static_cast<unsigned>(at[1]) << 8;
-      if (((plan.beginsTextTwo[v >> 3] >> (v & 7)) & 1) == 0) continue;
+    if (plan.oneFirstByte) {
+      at = FindByteWords(at, end, plan.firstByte);
+      if (at == end) break;
+      if (at + 1 < end && !TwoBytesBegin(plan.beginsTextTwo, at)) continue;
+    } else if (plan.prefix != 0) {
+      at = FindByShifts(at, end, plan);
+      if (at == end) break;
+    } else {
+      at = FindInTwoBytes(at, end, plan.beginsTextTwo, plan.beginsText);
+      if (at == end) break;
     }
     uint16_t p = static_cast<uint16_t>(at - src);
     if (TryPairs(src, chunkLen, *plan.table, p, plan.pairsBegunBy[*at], pair)) {

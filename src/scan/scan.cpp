@@ -35,12 +35,40 @@ void PrepareByteTables(const ReplaceTable& table, ScanPlan& plan) {
   plan.oneFirstByte = firstBytes == 1;
 }
 
+// The shifts over the first `prefix` bytes of every text in use: a position
+// whose bytes prefix-2 and prefix-1 are bytes j-1 and j of some text's first
+// `prefix` bytes may be passed over by prefix-1-j positions at most (the
+// text may begin that far on), and by prefix-1 where they are of none. Two
+// byte pairs with one hash take the smaller shift.
+void PrepareShifts(const ReplaceTable& table, ScanPlan& plan) {
+  plan.prefix = 0;
+  if (plan.oneFirstByte || !plan.anyText) return;
+  uint8_t shortest = 255;
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
+    uint8_t len = table.Pairs[k].OldText.len;
+    if (len != 0 && len < shortest) shortest = len;
+  }
+  if (shortest < 4) return;
+  plan.prefix = shortest;
+  __builtin_memset(plan.shiftBy, shortest - 1, sizeof plan.shiftBy);
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (old.len == 0) continue;
+    for (uint8_t j = 1; j < shortest; ++j) {
+      uint16_t h = ShiftHash(old.bytes[j - 1], old.bytes[j]);
+      uint8_t shift = static_cast<uint8_t>(shortest - 1 - j);
+      if (shift < plan.shiftBy[h]) plan.shiftBy[h] = shift;
+    }
+  }
+}
+
 }  // namespace
 
 void PrepareScan(const ReplaceTable& table, ScanWay way, ScanPlan& plan) {
   plan.table = &table;
   plan.way = way;
   PrepareByteTables(table, plan);
+  PrepareShifts(table, plan);
   plan.vector.sets = 0;
   plan.vector.byNibbles = false;
   if (way != ScanWay::kScalar) PrepareVectorPlan(table, plan);

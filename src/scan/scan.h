@@ -74,8 +74,21 @@ struct ScanPlan {
   // Where one byte begins every text in use, that byte.
   bool oneFirstByte;
   uint8_t firstByte;
+  // The scalar way's shifts, where several bytes begin the texts in use and
+  // each has at least 4 bytes: `prefix` is the length of the shortest (at
+  // most 255), and for the last two bytes of the `prefix` bytes from a
+  // position (hashed, kShiftHash), how many positions may be passed over
+  // without passing the start of a text; 0 where the position itself may
+  // be one. `prefix` is 0 where the shifts are not used.
+  uint8_t prefix;
+  uint8_t shiftBy[4096];
   VectorPlan vector;  // kSse2, kAvx2 and kNeon only
 };
+
+// The index of the bytes b0, b1 in ScanPlan::shiftBy.
+constexpr uint16_t ShiftHash(uint8_t b0, uint8_t b1) {
+  return static_cast<uint16_t>(((b0 << 4) ^ b1) & 0xFFF);
+}
 
 // Whether this machine can run the given way (kScalar always can).
 bool ScanWayAvailable(ScanWay way);

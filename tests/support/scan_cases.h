@@ -85,6 +85,11 @@ inline constexpr ScanCase kScanCases[] = {
       {"jd", 2}},
      "abcdefghijd",
      11},
+    {"several first bytes, texts of 4 bytes or more",
+     2,
+     {{"abca", 4}, {"bcab", 4}, {"cabcab", 6}},
+     "abc",
+     3},
     {"no text", 1, {{"", 0}, {"", 0}}, "ab", 2},
 };
 

@@ -429,6 +429,13 @@ TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
                  {"\xff", ""},
                  {"bcab", ""}}),
        std::string("abc\0", 4) + high},
+      // Several first bytes and every text of 4 bytes or more: the scalar
+      // way passes over positions by the shifts of their prefixes.
+      {"shifts over prefixes that overlap",
+       Table(3, {{"abca", ""}, {"bcab", ""}, {"cabcab", ""}, {"abab", ""}}), "abc"},
+      {"shifts over words",
+       Table(4, {{"colour", ""}, {"favour", ""}, {"honour", ""}, {"centre", ""}, {"ourc", ""}}),
+       "colurfavhnet "},
       {"more first bytes than buckets",
        Table(9, {{"ad", ""},
                  {"bd", ""},

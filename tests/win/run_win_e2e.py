@@ -205,23 +205,44 @@ def main():
     os.chmod(folder, 0o777)
     os.chmod(os.path.join(folder, "OUT"), 0o777)
     session_status = 0
-    for user, lines in records.items():
-        if not lines:
-            continue
-        name = "USER.LST" if user else "CASES.LST"
-        with open(os.path.join(folder, name), "w", encoding="latin-1", newline="") as f:
-            f.write("out %s\\OUT\r\n" % win_folder + "".join(lines))
-        try:
-            session = wine_env.run(prefix, launcher, ["%s\\%s" % (win_folder, name)], 600, user)
-            status = session.returncode
-        except subprocess.TimeoutExpired:
-            status = 124
-        if status != 0:
-            print("FAIL the launcher%s ended with status %d (124: it hung)"
-                  % (" of the unprivileged user" if user else "", status))
-            session_status = status
 
+    def run_sessions(records, stem):
+        nonlocal session_status
+        for user, lines in records.items():
+            if not lines:
+                continue
+            name = ("USER" if user else stem) + ".LST"
+            with open(os.path.join(folder, name), "w", encoding="latin-1", newline="") as f:
+                f.write("out %s\\OUT\r\n" % win_folder + "".join(lines))
+            try:
+                session = wine_env.run(prefix, launcher, ["%s\\%s" % (win_folder, name)], 600,
+                                       user)
+                status = session.returncode
+            except subprocess.TimeoutExpired:
+                status = 124
+            if status != 0:
+                print("FAIL the launcher%s ended with status %d (124: it hung)"
+                      % (" of the unprivileged user" if user else "", status))
+                session_status = status
+
+    run_sessions(records, "CASES")
     out_dir = os.path.join(folder, "OUT")
+    # A case whose program Wine could not start (CreateProcess failing under
+    # load) never ran: it is staged afresh and run once more.
+    again = {False: [], True: []}
+    for n, (case, tag, host_dir, before) in enumerate(staged):
+        res = os.path.join(out_dir, tag + ".RES")
+        if os.path.isfile(res) and cases_lib.read_result(res).get("setup", "").startswith(
+                "CreateProcess failed"):
+            print("again %s: Wine could not start it the first time" % case["name"])
+            shutil.rmtree(host_dir)
+            os.makedirs(host_dir)
+            staged[n] = (case, tag, host_dir, stage(case, host_dir))
+            again[as_user(case)].append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
+                                                    win_folder + "\\QUENDRAL.EXE"))
+    if again[False] or again[True]:
+        run_sessions(again, "AGAIN")
+
     results = []
     for case, tag, host_dir, before in staged:
         res = os.path.join(out_dir, tag + ".RES")

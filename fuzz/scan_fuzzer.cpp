@@ -191,6 +191,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PrepareScan(table, u.way, plan);
     ScanWith(plainMemory, heap, len, table, plan, got, gotOut);
     Compare(u.name, want, wantOut, got, gotOut);
+    // The same occurrences handed over in lists, as the engine takes them.
+    uint16_t listAt[3];
+    uint8_t listPairs[3];
+    MatchList list = {listAt, listPairs, 3, 0, 0};
+    got.clear();
+    do {
+      FindMatches(plainMemory, len, plan, list.next, list);
+      for (uint8_t i = 0; i < list.count; ++i) got.push_back({listAt[i], listPairs[i]});
+    } while (list.count == 3);
+    if (list.next != len) ref::Fail("FindMatches leaves the search short of the block's end");
+    if (Positions(got) != Positions(want)) {
+      ref::Fail("FindMatches in lists", Positions(got) + "| " + Positions(want));
+    }
   }
   ScanWith(OffsetView{heap, len}, heap, len, table, table, got, gotOut);
   Compare("the rules", want, wantOut, got, gotOut);

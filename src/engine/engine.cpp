@@ -23,6 +23,9 @@ uint16_t BytesRead = 0;
 uint16_t OutLen = 0;
 // The scan's filter for the pairs in use, made once per run.
 ScanPlan Plan;
+// The occurrences the scan hands over at a time: a dense block's come from
+// one pass of the filter over its bytes.
+constexpr uint8_t kBatch = 32;
 
 // Writes bytes 0..len-1 of `buf` to the destination.
 void WriteToDest(BlockBuf buf, uint16_t len) {
@@ -80,15 +83,18 @@ void AppendFitting(uint16_t from, uint16_t gap, const ShortStr& text) {
 // the rest. Reports nothing: the first pass has.
 void AssembleRest(uint16_t chunkLen, uint16_t from) {
   uint16_t inPos = from;
-  uint16_t scanPos = from;
-  uint8_t pair = 0;
-  while (FindMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
-    const ReplacePair& p = Replacements.Pairs[pair];
-    AppendSource(inPos, static_cast<uint16_t>(scanPos - inPos));
-    AppendText(p.NewText);
-    inPos = static_cast<uint16_t>(scanPos + p.OldText.len);
-    scanPos = inPos;
-  }
+  uint16_t at[kBatch];
+  uint8_t pairs[kBatch];
+  MatchList list = {at, pairs, kBatch, 0, from};
+  do {
+    FindMatches(SourceBuffer, chunkLen, Plan, list.next, list);
+    for (uint8_t i = 0; i < list.count; ++i) {
+      const ReplacePair& p = Replacements.Pairs[pairs[i]];
+      AppendSource(inPos, static_cast<uint16_t>(at[i] - inPos));
+      AppendText(p.NewText);
+      inPos = static_cast<uint16_t>(at[i] + p.OldText.len);
+    }
+  } while (list.count == kBatch);
   AppendSource(inPos, static_cast<uint16_t>(chunkLen - inPos));
   if (OutLen > 0) WriteOutput();
 }
@@ -100,26 +106,29 @@ void AssembleRest(uint16_t chunkLen, uint16_t from) {
 // last occurrence that fitted.
 void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
   uint16_t inPos = 0;
-  uint16_t scanPos = 0;
   OutLen = 0;
   bool found = false;
   bool overflowed = false;
   uint16_t resumePos = 0;
-  uint8_t pair = 0;
-  while (FindMatch(SourceBuffer, chunkLen, Plan, scanPos, pair)) {
-    const ReplacePair& p = Replacements.Pairs[pair];
-    ReportMatch(pair, blockStart + scanPos);
-    uint16_t gap = static_cast<uint16_t>(scanPos - inPos);
-    if (!overflowed && Fits(static_cast<uint32_t>(gap) + p.NewText.len)) {
-      AppendFitting(inPos, gap, p.NewText);
-    } else if (!overflowed) {
-      overflowed = true;
-      resumePos = inPos;
+  uint16_t at[kBatch];
+  uint8_t pairs[kBatch];
+  MatchList list = {at, pairs, kBatch, 0, 0};
+  do {
+    FindMatches(SourceBuffer, chunkLen, Plan, list.next, list);
+    for (uint8_t i = 0; i < list.count; ++i) {
+      const ReplacePair& p = Replacements.Pairs[pairs[i]];
+      ReportMatch(pairs[i], blockStart + at[i]);
+      uint16_t gap = static_cast<uint16_t>(at[i] - inPos);
+      if (!overflowed && Fits(static_cast<uint32_t>(gap) + p.NewText.len)) {
+        AppendFitting(inPos, gap, p.NewText);
+      } else if (!overflowed) {
+        overflowed = true;
+        resumePos = inPos;
+      }
+      inPos = static_cast<uint16_t>(at[i] + p.OldText.len);
+      found = true;
     }
-    inPos = static_cast<uint16_t>(scanPos + p.OldText.len);
-    scanPos = inPos;
-    found = true;
-  }
+  } while (list.count == kBatch);
   if (!found) {
     OutZ("    > String not found in Buffer.");
     OutLineEnd();

@@ -11,9 +11,11 @@ using BlockBuf = uint8_t*;
 // up to 16 bytes go as two loads and two stores of a width that covers them,
 // overlapping in the middle, instead of a call.
 inline void CopyRun(uint8_t* d, const uint8_t* s, uint16_t n) {
-  if (n > 16) {
-    __builtin_memcpy(d, s, n);
-  } else if (n >= 8) {
+  if (n >= 8) {
+    if (n > 16) {
+      __builtin_memcpy(d, s, n);
+      return;
+    }
     uint64_t a;
     uint64_t b;
     __builtin_memcpy(&a, s, 8);
@@ -27,13 +29,13 @@ inline void CopyRun(uint8_t* d, const uint8_t* s, uint16_t n) {
     __builtin_memcpy(&b, s + n - 4, 4);
     __builtin_memcpy(d, &a, 4);
     __builtin_memcpy(d + n - 4, &b, 4);
-  } else if (n > 0) {
-    // 1 to 3 bytes: the first, the middle and the last (some the same).
+  } else if (n != 0) {
+    // 1 to 3 bytes: the first and the last (one byte for 1), and the
+    // middle one of 3.
     uint8_t first = s[0];
-    uint8_t middle = s[n / 2];
     uint8_t last = s[n - 1];
+    if (n == 3) d[1] = s[1];
     d[0] = first;
-    d[n / 2] = middle;
     d[n - 1] = last;
   }
 }

@@ -78,12 +78,27 @@ void PrepareScan(const ReplaceTable& table, ScanPlan& plan) {
   PrepareScan(table, FastestScanWay(), plan);
 }
 
+void FindMatches(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                 MatchList& list) {
+  if (!plan.anyText) {
+    list.count = 0;
+    list.next = chunkLen;
+    return;
+  }
+  if (plan.way != ScanWay::kScalar) {
+    FindMatchesByVector(src, chunkLen, plan, pos, list);
+    return;
+  }
+  FindMatchesOneByOne(chunkLen, *plan.table, pos, list, [&](uint16_t& at, uint8_t& pair) {
+    return FindMatchScalar(src, chunkLen, plan, at, pair);
+  });
+}
+
 bool FindMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                uint8_t& pair) {
-  if (!plan.anyText) {
-    pos = chunkLen;
-    return false;
-  }
-  if (plan.way == ScanWay::kScalar) return FindMatchScalar(src, chunkLen, plan, pos, pair);
-  return FindMatchByVector(src, chunkLen, plan, pos, pair);
+  uint16_t at = 0;
+  MatchList list = {&at, &pair, 1, 0, 0};
+  FindMatches(src, chunkLen, plan, pos, list);
+  pos = list.count != 0 ? at : chunkLen;
+  return list.count != 0;
 }

@@ -110,6 +110,56 @@ inline bool FindMatch(uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
   return FindMatch(static_cast<const uint8_t*>(src), chunkLen, plan, pos, pair);
 }
 
+// The occurrences that one call of FindMatches hands back, in order: their
+// positions and pairs, at most `max` (1 or more) of them; the caller gives
+// the arrays and `max`. `next` is where the search goes on: past the last
+// one's OldText, or the block's end where the block has no more.
+struct MatchList {
+  uint16_t* at;
+  uint8_t* pair;
+  uint8_t max;
+  uint8_t count;
+  uint16_t next;
+};
+
+// The occurrences from `pos` on that repeated FindMatch calls give, each
+// looked for after the OldText of the one before, up to list.max of them:
+// fewer only where the block has no more. A dense block's occurrences come
+// from one pass of the vector ways' filter over its bytes.
+void FindMatches(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                 MatchList& list);
+inline void FindMatches(uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                        MatchList& list) {
+  FindMatches(static_cast<const uint8_t*>(src), chunkLen, plan, pos, list);
+}
+
+// Adds the occurrence of `pair` at `at` to the list and moves `next` past
+// its OldText; true when the list is full.
+inline bool AddMatch(MatchList& list, const ReplaceTable& table, uint16_t at, uint8_t pair) {
+  list.at[list.count] = at;
+  list.pair[list.count] = pair;
+  ++list.count;
+  list.next = static_cast<uint16_t>(at + table.Pairs[pair].OldText.len);
+  return list.count == list.max;
+}
+
+// FindMatches by repeated calls of `find(pos, pair)`, a FindMatch.
+template <typename Find>
+void FindMatchesOneByOne(uint16_t chunkLen, const ReplaceTable& table, uint16_t pos,
+                         MatchList& list, Find&& find) {
+  list.count = 0;
+  list.next = pos;
+  for (;;) {
+    uint16_t at = list.next;
+    uint8_t pair = 0;
+    if (!find(at, pair)) {
+      list.next = chunkLen;
+      return;
+    }
+    if (AddMatch(list, table, at, pair)) return;
+  }
+}
+
 // The first position from `p` on, below chunkLen, where a non-empty OldText
 // in use may begin: its byte begins one and, where the block has a byte
 // after it, the two may begin one; chunkLen when there is none. A block
@@ -141,4 +191,13 @@ bool FindMatch(const Bytes& src, uint16_t chunkLen, const ScanPlan& plan, uint16
   }
   pos = chunkLen;
   return false;
+}
+
+// FindMatches over a block buffer that is not plain memory: one by one.
+template <typename Bytes>
+void FindMatches(const Bytes& src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                 MatchList& list) {
+  FindMatchesOneByOne(chunkLen, *plan.table, pos, list, [&](uint16_t& at, uint8_t& pair) {
+    return FindMatch(src, chunkLen, plan, at, pair);
+  });
 }

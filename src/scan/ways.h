@@ -14,10 +14,10 @@ ScanWay FastestScanWay();
 // pairs in use of `table`.
 void PrepareVectorPlan(const ReplaceTable& table, ScanPlan& plan);
 
-// FindMatch over plain memory by plan.way, one of the folder's vector ways,
-// for a plan with a text in use.
-bool FindMatchByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                       uint8_t& pair);
+// FindMatches over plain memory by plan.way, one of the folder's vector
+// ways, for a plan with a text in use.
+void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                         MatchList& list);
 
 // FindMatch over plain memory by the scalar way (scan/scalar.cpp), for a
 // plan with a text in use.

@@ -166,7 +166,25 @@ TEST(ScanWayChoice, EachHostTakesItsFastestWay) {
   printf("this host scans with the %s way\n", ScanWayName(plan.way));
 }
 
-// The occurrences of every way over plain memory, which must all be `want`.
+// Every occurrence over a block by FindMatches, handed over `max` at a time.
+template <typename Bytes>
+std::vector<std::pair<int, int>> ScanInLists(const Bytes& src, uint16_t len, const ScanPlan& plan,
+                                             uint8_t max) {
+  std::vector<std::pair<int, int>> found;
+  std::vector<uint16_t> at(max);
+  std::vector<uint8_t> pairs(max);
+  MatchList list = {at.data(), pairs.data(), max, 0, 0};
+  do {
+    FindMatches(src, len, plan, list.next, list);
+    EXPECT_LE(list.count, max);
+    for (uint8_t i = 0; i < list.count; ++i) found.push_back({at[i], pairs[i]});
+  } while (list.count == max);
+  EXPECT_EQ(list.next, len) << "a list cut short by the block's end ends there";
+  return found;
+}
+
+// The occurrences of every way over plain memory, which must all be `want`:
+// one at a time, and in lists of 1, 2, 3 and 32.
 ::testing::AssertionResult EveryWayFinds(const uint8_t* p, uint16_t len, const ReplaceTable& t,
                                          const std::vector<std::pair<int, int>>& want) {
   for (ScanWay u : Ways()) {
@@ -174,6 +192,12 @@ TEST(ScanWayChoice, EachHostTakesItsFastestWay) {
     PrepareScan(t, u, plan);
     if (ScanWith(p, len, plan) != want) {
       return ::testing::AssertionFailure() << ScanWayName(u) << " scan differs, length " << len;
+    }
+    for (uint8_t max : {1, 2, 3, 32}) {
+      if (ScanInLists(p, len, plan, max) != want) {
+        return ::testing::AssertionFailure()
+               << ScanWayName(u) << " scan in lists of " << int(max) << " differs, length " << len;
+      }
     }
   }
   return ::testing::AssertionSuccess();
@@ -497,6 +521,8 @@ TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
         return FindMatch(SearchingView{{p, len, &overrun}}, len, plan, pos, pair);
       });
       ASSERT_EQ(start, -1) << c.name << ", searching block buffer, length " << len;
+      EXPECT_EQ(ScanInLists(OffsetView{p, len, &overrun}, len, plan, 3), ReferenceScan(p, len, t))
+          << c.name << ", block buffer in lists, length " << len;
       ASSERT_FALSE(overrun) << c.name << ": a read at or beyond the block, length " << len;
     }
   }

@@ -38,7 +38,7 @@ void PrepareVectorPlan(const ReplaceTable& table, ScanPlan& plan) {
   PrepareCompares(table, plan.vector);
 }
 
-bool FindMatchByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                       uint8_t& pair) {
-  return kCompareNeon[plan.vector.sets](src, chunkLen, plan, pos, pair);
+void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                         MatchList& list) {
+  kCompareNeon[plan.vector.sets](src, chunkLen, plan, pos, list);
 }

@@ -10,7 +10,9 @@ ScanWay FastestScanWay() { return ScanWay::kScalar; }
 // No plan is made for a way this program does not have.
 void PrepareVectorPlan(const ReplaceTable&, ScanPlan&) {}
 
-bool FindMatchByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                       uint8_t& pair) {
-  return FindMatchScalar(src, chunkLen, plan, pos, pair);
+void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                         MatchList& list) {
+  FindMatchesOneByOne(chunkLen, *plan.table, pos, list, [&](uint16_t& at, uint8_t& pair) {
+    return FindMatchScalar(src, chunkLen, plan, at, pair);
+  });
 }

@@ -11,30 +11,58 @@
 // the non-empty OldTexts in use of `table`, each distinct set once.
 void PrepareCompares(const ReplaceTable& table, VectorPlan& plan);
 
-// Tries the positions base + i for the set bits i of `bits`, in increasing
-// order, with every pair.
-inline bool TryBits(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t base,
-                    uint64_t bits, uint16_t& pos, uint8_t& pair) {
-  while (bits != 0) {
-    uint16_t at = static_cast<uint16_t>(base + __builtin_ctzll(bits));
-    if (PairAt(src, chunkLen, table, at, pair)) {
-      pos = at;
+// PairAt where every text in use lies inside the block from `at` on (the
+// compares load as far as the longest text reaches): no bounds to test.
+inline bool PairInside(const uint8_t* src, const ReplaceTable& table, uint16_t at, uint8_t& pair) {
+  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
+    const ShortStr& old = table.Pairs[k].OldText;
+    if (MatchAt(src, old, at, old.len)) {
+      pair = static_cast<uint8_t>(k);
       return true;
     }
-    bits &= bits - 1;
   }
   return false;
 }
 
-// The positions from p on to the end of the block, one by one, where a
-// filter's loads would pass the block's end.
-inline bool TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t p,
-                    uint16_t& pos, uint8_t& pair) {
-  pos = p;
-  return FindMatchByRules(src, chunkLen, table, pos, pair);
+// Tries the positions base + i for the set bits i of `bits`, in increasing
+// order, with every pair, from list.next on (a position inside the OldText
+// of the occurrence before is none); each occurrence goes to the list. True
+// when the list is full. Every text in use lies inside the block from each
+// of these positions on.
+inline bool TryBits(const uint8_t* src, const ReplaceTable& table, uint16_t base, uint64_t bits,
+                    MatchList& list) {
+  while (bits != 0) {
+    uint16_t at = static_cast<uint16_t>(base + __builtin_ctzll(bits));
+    bits &= bits - 1;
+    uint8_t pair = 0;
+    if (at >= list.next && PairInside(src, table, at, pair) && AddMatch(list, table, at, pair)) {
+      return true;
+    }
+  }
+  return false;
 }
 
-using VectorFinder = bool (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t&, uint8_t&);
+// The positions from p (or list.next, where that is further) to the end of
+// the block, one by one, where a filter's loads would pass the block's end.
+inline void TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t p,
+                    MatchList& list) {
+  uint16_t from = p > list.next ? p : list.next;
+  uint8_t pair = 0;
+  while (FindMatchByRules(src, chunkLen, table, from, pair)) {
+    if (AddMatch(list, table, from, pair)) return;
+    from = list.next;
+  }
+  list.next = chunkLen;
+}
+
+// The start of a filter's next window: past this one, or past the last
+// occurrence's OldText where that reaches further.
+inline uint16_t NextWindow(uint16_t p, uint16_t width, const MatchList& list) {
+  uint16_t q = static_cast<uint16_t>(p + width);
+  return list.next > q ? list.next : q;
+}
+
+using VectorFinder = void (*)(const uint8_t*, uint16_t, const ScanPlan&, uint16_t, MatchList&);
 
 // The compares of the namespace `ns` (vector/compares.inc included in it),
 // for 1 to kPairCount sets of leading bytes, indexed by the count (none

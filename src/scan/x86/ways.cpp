@@ -21,24 +21,26 @@
 namespace {
 
 // Tries the positions base + i for the set bits i of `bits`, in increasing
-// order, each with the pairs of the buckets that let it through
-// (buckets[i]): no other pair can match there. Those pairs are tried from
-// the highest index down, as everywhere.
+// order from list.next on, each with the pairs of the buckets that let it
+// through (buckets[i]): no other pair can match there. Those pairs are tried
+// from the highest index down, as everywhere; each occurrence goes to the
+// list. True when the list is full.
 bool TryBuckets(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t base,
-                uint64_t bits, const uint8_t* buckets, uint16_t& pos, uint8_t& pair) {
+                uint64_t bits, const uint8_t* buckets, MatchList& list) {
   const ReplaceTable& table = *plan.table;
   while (bits != 0) {
     unsigned lane = static_cast<unsigned>(__builtin_ctzll(bits));
     uint16_t at = static_cast<uint16_t>(base + lane);
+    bits &= bits - 1;
+    if (at < list.next) continue;
     uint16_t pairs = 0;
     for (uint8_t b = buckets[lane]; b != 0; b = static_cast<uint8_t>(b & (b - 1))) {
       pairs = static_cast<uint16_t>(pairs | plan.vector.bucketPairs[__builtin_ctz(b)]);
     }
-    if (TryPairs(src, chunkLen, table, at, pairs, pair)) {
-      pos = at;
+    uint8_t pair = 0;
+    if (TryPairs(src, chunkLen, table, at, pairs, pair) && AddMatch(list, table, at, pair)) {
       return true;
     }
-    bits &= bits - 1;
   }
   return false;
 }
@@ -99,8 +101,8 @@ inline V Allowed(V v, Chars low, Chars high) {
 // The nibble masks over 64 positions at a time, looking at the first kBytes
 // bytes of each position.
 template <int kBytes>
-bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                uint8_t& pair) {
+void NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                MatchList& list) {
   constexpr uint16_t kLanes = 32;
   Chars low[kBytes];
   Chars high[kBytes];
@@ -108,6 +110,8 @@ bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
     __builtin_memcpy(&low[j], plan.vector.lowNibble[j], kLanes);
     __builtin_memcpy(&high[j], plan.vector.highNibble[j], kLanes);
   }
+  list.count = 0;
+  list.next = pos;
   uint16_t p = pos;
   while (static_cast<uint32_t>(p) + 2 * kLanes + (kBytes - 1) <= chunkLen) {
     V first = V{} + 0xFF;
@@ -127,11 +131,11 @@ bool NibbleScan(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uin
       uint8_t buckets[2 * kLanes];
       __builtin_memcpy(buckets, &first, kLanes);
       __builtin_memcpy(buckets + kLanes, &second, kLanes);
-      if (TryBuckets(src, chunkLen, plan, p, bits, buckets, pos, pair)) return true;
+      if (TryBuckets(src, chunkLen, plan, p, bits, buckets, list)) return;
     }
-    p = static_cast<uint16_t>(p + 2 * kLanes);
+    p = NextWindow(p, 2 * kLanes, list);
   }
-  return TryRest(src, chunkLen, *plan.table, p, pos, pair);
+  TryRest(src, chunkLen, *plan.table, p, list);
 }
 }  // namespace avx2
 #if defined(__clang__)
@@ -173,10 +177,11 @@ void PrepareVectorPlan(const ReplaceTable& table, ScanPlan& plan) {
   if (plan.vector.byNibbles) PrepareNibbles(table, plan.vector);
 }
 
-bool FindMatchByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                       uint8_t& pair) {
+void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                         MatchList& list) {
   const VectorPlan& vp = plan.vector;
-  if (plan.way == ScanWay::kSse2) return kCompareSse2[vp.sets](src, chunkLen, plan, pos, pair);
-  if (vp.byNibbles) return kNibbleAvx2[vp.loadsPast + 1](src, chunkLen, plan, pos, pair);
-  return kCompareAvx2[vp.sets](src, chunkLen, plan, pos, pair);
+  VectorFinder find = plan.way == ScanWay::kSse2 ? kCompareSse2[vp.sets]
+                      : vp.byNibbles             ? kNibbleAvx2[vp.loadsPast + 1]
+                                                 : kCompareAvx2[vp.sets];
+  find(src, chunkLen, plan, pos, list);
 }

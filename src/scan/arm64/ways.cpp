@@ -15,13 +15,18 @@ namespace {
 namespace neon {
 using V = uint8_t __attribute__((vector_size(16)));
 using M = int8_t __attribute__((vector_size(16)));
-// Bit i is set where lane i of the mask is: each lane keeps the bit of its
-// place in its half, and each half's eight bytes are added up.
-inline uint32_t LaneBits(M m) {
+// Bit i is set where lane i of the four masks of a step is: each lane
+// keeps the bit of its place in its group of eight, and three rounds of
+// pairwise adds sum each group into one byte, the groups in order.
+inline uint64_t StepBits(const M* m) {
   const V place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-  uint8x16_t bits = reinterpret_cast<uint8x16_t>(reinterpret_cast<V>(m) & place);
-  return static_cast<uint32_t>(vaddv_u8(vget_low_u8(bits))) |
-         static_cast<uint32_t>(vaddv_u8(vget_high_u8(bits))) << 8;
+  uint8x16_t b0 = reinterpret_cast<uint8x16_t>(reinterpret_cast<V>(m[0]) & place);
+  uint8x16_t b1 = reinterpret_cast<uint8x16_t>(reinterpret_cast<V>(m[1]) & place);
+  uint8x16_t b2 = reinterpret_cast<uint8x16_t>(reinterpret_cast<V>(m[2]) & place);
+  uint8x16_t b3 = reinterpret_cast<uint8x16_t>(reinterpret_cast<V>(m[3]) & place);
+  uint8x16_t s = vpaddq_u8(vpaddq_u8(b0, b1), vpaddq_u8(b2, b3));
+  s = vpaddq_u8(s, s);
+  return vgetq_lane_u64(vreinterpretq_u64_u8(s), 0);
 }
 #include "scan/vector/compares.inc"
 }  // namespace neon

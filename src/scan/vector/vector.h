@@ -31,15 +31,29 @@ inline bool PairInside(const uint8_t* src, const ReplaceTable& table, uint16_t a
 // of these positions on.
 inline bool TryBits(const uint8_t* src, const ReplaceTable& table, uint16_t base, uint64_t bits,
                     MatchList& list) {
+  // The list's count and end kept here: a store of a pair (a byte) could
+  // otherwise be a store into them, and each would be read again.
+  uint8_t count = list.count;
+  uint16_t next = list.next;
+  bool full = false;
   while (bits != 0) {
     uint16_t at = static_cast<uint16_t>(base + __builtin_ctzll(bits));
     bits &= bits - 1;
     uint8_t pair = 0;
-    if (at >= list.next && PairInside(src, table, at, pair) && AddMatch(list, table, at, pair)) {
-      return true;
+    if (at >= next && PairInside(src, table, at, pair)) {
+      list.at[count] = at;
+      list.pair[count] = pair;
+      ++count;
+      next = static_cast<uint16_t>(at + table.Pairs[pair].OldText.len);
+      if (count == list.max) {
+        full = true;
+        break;
+      }
     }
   }
-  return false;
+  list.count = count;
+  list.next = next;
+  return full;
 }
 
 // The positions from p (or list.next, where that is further) to the end of

@@ -62,6 +62,10 @@ using Chars = char __attribute__((vector_size(16)));
 inline uint32_t LaneBits(M m) {
   return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<Chars>(m)));
 }
+inline uint64_t StepBits(const M* m) {
+  return static_cast<uint64_t>(LaneBits(m[0])) | static_cast<uint64_t>(LaneBits(m[1])) << 16 |
+         static_cast<uint64_t>(LaneBits(m[2])) << 32 | static_cast<uint64_t>(LaneBits(m[3])) << 48;
+}
 #include "scan/vector/compares.inc"
 }  // namespace sse2
 #if defined(__clang__)
@@ -85,6 +89,9 @@ using Chars = char __attribute__((vector_size(32)));
 using Words = uint16_t __attribute__((vector_size(32)));
 inline uint32_t LaneBits(M m) {
   return static_cast<uint32_t>(__builtin_ia32_pmovmskb256(reinterpret_cast<Chars>(m)));
+}
+inline uint64_t StepBits(const M* m) {
+  return static_cast<uint64_t>(LaneBits(m[0])) | static_cast<uint64_t>(LaneBits(m[1])) << 32;
 }
 #include "scan/vector/compares.inc"
 

@@ -12,8 +12,11 @@ it at once); the commands name their programs by absolute paths. For `check` eac
 `strace -e trace=read,write,openat,chdir,fchdir`, and the sequences are compared
 after the dynamic loader's opens and reads and the directory changes of the
 run's start (the configuration search, before the source is opened) are left
-out; an open is compared by the file's base name, a create as "create", a
-change of directory by its place alone.
+out, and so are the opens that only look a file up (O_PATH: the identity
+checks, like their fstat calls, which are not traced) and the opens that
+find no file (the destination looked for before it is created); an open is
+compared by the file's base name, a create as "create", a change of
+directory by its place alone.
 
 For `time`, each repetition runs every case's quendral and then its replay,
 case after case, with `sync` (untimed) before each run, so that both sides of
@@ -56,8 +59,9 @@ def calls(trace):
             path = line.split('"')[1]
             if path.startswith(LOADER):
                 continue
-            # A directory held open to come back to (fchdir), not a file.
-            if "O_PATH" in line and "O_DIRECTORY" in line:
+            # A directory held open to come back to (fchdir), a file only
+            # looked up (the identity checks), a file that is not there.
+            if "O_PATH" in line or re.search(r"= -1 E", line):
                 continue
             if "O_CREAT" in line:
                 seq.append("create")

@@ -27,7 +27,7 @@ enum {
   kOpText = 0,        /* write(1, size), repeated: next word */
   kOpConfig = 1,      /* open CONFIG, read size bytes, close */
   kOpOpenSource = 2,  /* open SOURCE for reading */
-  kOpCreateDest = 3,  /* create DEST */
+  kOpCreateDest = 3,  /* open DEST, or create it where there is none */
   kOpToSrcDir = 4,    /* chdir SRCDIR */
   kOpRead = 5,        /* read size bytes of SOURCE */
   kOpToDestDir = 6,   /* chdir DESTDIR */
@@ -88,7 +88,11 @@ int main(int argc, char** argv) {
         if (src < 0) fail(argv[2]);
         break;
       case kOpCreateDest:
-        dest = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        /* As quendral opens it: the name opened without a change and then
+         * cut to length 0 where there is a file, made where there is none. */
+        dest = open(argv[3], O_WRONLY | O_CLOEXEC);
+        if (dest >= 0 && ftruncate(dest, 0) != 0) fail(argv[3]);
+        if (dest < 0) dest = open(argv[3], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (dest < 0) fail(argv[3]);
         break;
       case kOpToSrcDir:

@@ -11,7 +11,7 @@
 # strace on the first 3 MiB of each input), with no scan, no formatting and
 # no copy between them. Six cases, each timed as quendral / floor over
 # QUENDRAL_FLOOR_RUNS (default 15) alternating repetitions (bench/floor.py).
-# Beside it: cat (the copy limit), dd, GNU sed, perl, replace (mariadb-client)
+# Beside it: cat (the copy limit), dd, GNU sed, perl, python3, replace (mariadb-client)
 # and bbe, timed with hyperfine.
 #
 # Further settings: QUENDRAL_BENCH_RUNS (hyperfine runs per command, default 3),
@@ -157,6 +157,14 @@ replace_cmd() {
   for ((k = $3; k <= $4; k++)); do s+=" ${OLD[k]} ${NEW[k]}"; done
   printf '%s < %s > %s' "$s" "$(q "$1")" "$(q "$2")"
 }
+python_cmd() {
+  local s="" k
+  # No OldText is part of another OldText or of any NewText (gendata.py), so
+  # one replace after another is the same as all at once.
+  for ((k = $3; k <= $4; k++)); do s+=".replace(b'${OLD[k]}', b'${NEW[k]}')"; done
+  printf "python3 -c \"import sys; open(sys.argv[2], 'wb').write(open(sys.argv[1], 'rb').read()%s)\" %s %s" \
+    "$s" "$(q "$1")" "$(q "$2")"
+}
 bbe_cmd() {
   local s="bbe" k
   for ((k = $3; k <= $4; k++)); do s+=" -e 's/${OLD[k]}/${NEW[k]}/'"; done
@@ -173,9 +181,9 @@ declare -A JOB_ARG=([one]=" 0" [ten]="" [dense]=" 0")
 declare -A JOB_EXPECT=([one]=${SPARSE_COUNTS[0]} [dense]=${DENSE_COUNTS[0]})
 JOB_EXPECT[ten]=0
 for n in "${SPARSE_COUNTS[@]}"; do JOB_EXPECT[ten]=$((JOB_EXPECT[ten] + n)); done
-TOOLS=(quendral sed perl replace bbe)
+TOOLS=(quendral sed perl python replace bbe)
 declare -A TOOL_TITLE=([quendral]=quendral [sed]="GNU sed" [perl]="perl -0777"
-  [replace]="replace (mariadb)" [bbe]=bbe)
+  [python]="python3 bytes.replace" [replace]="replace (mariadb)" [bbe]=bbe)
 
 # cat is the copy limit (GNU cat copies with copy_file_range, inside the
 # kernel); dd with quendral's block size is the same copy done as one read and
@@ -189,7 +197,7 @@ for job in "${JOBS[@]}"; do
   top=${JOB_TOP[$job]}
   OUTFILE[quendral-$job]=$OUT/Q${job^^}.TXT
   CMD[quendral-$job]="$(q "$BIN") $(q "$src") $(q "${OUTFILE[quendral-$job]}")${JOB_ARG[$job]} > /dev/null"
-  for tool in sed perl replace bbe; do
+  for tool in sed perl python replace bbe; do
     OUTFILE[$tool-$job]=$OUT/$tool-$job.txt
     CMD[$tool-$job]=$("${tool}_cmd" "$src" "${OUTFILE[$tool-$job]}" 0 "$top")
   done
@@ -263,7 +271,7 @@ for job in "${JOBS[@]}"; do
   if ((reported != JOB_EXPECT[$job])); then
     die "quendral ($job) reported $reported occurrences, $((JOB_EXPECT[$job])) were placed; see $log"
   fi
-  for tool in sed perl replace bbe; do
+  for tool in sed perl python replace bbe; do
     timed "$tool-$job" "${CMD[$tool-$job]}"
     if ! cmp -s "${OUTFILE[quendral-$job]}" "${OUTFILE[$tool-$job]}"; then
       QUENDRAL_BENCH_KEEP=1
@@ -444,7 +452,7 @@ for job, title, ratio, gap in goals:
         print(f"| quendral {title}: at most {limits[job]} × cat | {ok}: {ratio:.2f} × cat |")
 for job, title, ratio, gap in goals:
     ok = "yes" if gap >= 3 else "no"
-    print(f"| {title}: at least 3 × faster than sed, perl, replace and bbe | {ok}: at least {gap:.1f} × |")
+    print(f"| {title}: at least 3 × faster than sed, perl, python, replace and bbe | {ok}: at least {gap:.1f} × |")
 # The same within the run-to-run spread: the two ranges overlap.
 small, large = mem["small"], mem["large"]
 same = min(large) <= max(small) and min(small) <= max(large)

@@ -78,23 +78,30 @@ void AppendFitting(uint16_t from, uint16_t gap, const ShortStr& text) {
   OutLen = static_cast<uint16_t>(OutLen + gap + text.len);
 }
 
-// Assembles the output of the block from offset `from` on, where an
-// occurrence ended (or the block begins), writing out every full buffer and
-// the rest. Reports nothing: the first pass has.
-void AssembleRest(uint16_t chunkLen, uint16_t from) {
-  uint16_t inPos = from;
+// Calls `take(at, pair)` for each occurrence in the block from `from` on, in
+// order, as the scan hands them over in lists.
+template <typename Take>
+void ForEachMatch(uint16_t chunkLen, uint16_t from, Take&& take) {
   uint16_t at[kBatch];
   uint8_t pairs[kBatch];
   MatchList list = {at, pairs, kBatch, 0, from};
   do {
     FindMatches(SourceBuffer, chunkLen, Plan, list.next, list);
-    for (uint8_t i = 0; i < list.count; ++i) {
-      const ReplacePair& p = Replacements.Pairs[pairs[i]];
-      AppendSource(inPos, static_cast<uint16_t>(at[i] - inPos));
-      AppendText(p.NewText);
-      inPos = static_cast<uint16_t>(at[i] + p.OldText.len);
-    }
+    for (uint8_t i = 0; i < list.count; ++i) take(at[i], pairs[i]);
   } while (list.count == kBatch);
+}
+
+// Assembles the output of the block from offset `from` on, where an
+// occurrence ended (or the block begins), writing out every full buffer and
+// the rest. Reports nothing: the first pass has.
+void AssembleRest(uint16_t chunkLen, uint16_t from) {
+  uint16_t inPos = from;
+  ForEachMatch(chunkLen, from, [&](uint16_t at, uint8_t pair) {
+    const ReplacePair& p = Replacements.Pairs[pair];
+    AppendSource(inPos, static_cast<uint16_t>(at - inPos));
+    AppendText(p.NewText);
+    inPos = static_cast<uint16_t>(at + p.OldText.len);
+  });
   AppendSource(inPos, static_cast<uint16_t>(chunkLen - inPos));
   if (OutLen > 0) WriteOutput();
 }
@@ -110,25 +117,19 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
   bool found = false;
   bool overflowed = false;
   uint16_t resumePos = 0;
-  uint16_t at[kBatch];
-  uint8_t pairs[kBatch];
-  MatchList list = {at, pairs, kBatch, 0, 0};
-  do {
-    FindMatches(SourceBuffer, chunkLen, Plan, list.next, list);
-    for (uint8_t i = 0; i < list.count; ++i) {
-      const ReplacePair& p = Replacements.Pairs[pairs[i]];
-      ReportMatch(pairs[i], blockStart + at[i]);
-      uint16_t gap = static_cast<uint16_t>(at[i] - inPos);
-      if (!overflowed && Fits(static_cast<uint32_t>(gap) + p.NewText.len)) {
-        AppendFitting(inPos, gap, p.NewText);
-      } else if (!overflowed) {
-        overflowed = true;
-        resumePos = inPos;
-      }
-      inPos = static_cast<uint16_t>(at[i] + p.OldText.len);
-      found = true;
+  ForEachMatch(chunkLen, 0, [&](uint16_t at, uint8_t pair) {
+    const ReplacePair& p = Replacements.Pairs[pair];
+    ReportMatch(pair, blockStart + at);
+    uint16_t gap = static_cast<uint16_t>(at - inPos);
+    if (!overflowed && Fits(static_cast<uint32_t>(gap) + p.NewText.len)) {
+      AppendFitting(inPos, gap, p.NewText);
+    } else if (!overflowed) {
+      overflowed = true;
+      resumePos = inPos;
     }
-  } while (list.count == kBatch);
+    inPos = static_cast<uint16_t>(at + p.OldText.len);
+    found = true;
+  });
   if (!found) {
     OutZ("    > String not found in Buffer.");
     OutLineEnd();

@@ -6,29 +6,29 @@
 
 using BlockBuf = uint8_t*;
 
+// Copies the first and the last sizeof(Word) of the n bytes at s to d, which
+// together cover them all: sizeof(Word) <= n <= 2 * sizeof(Word).
+template <typename Word>
+inline void CopyEnds(uint8_t* d, const uint8_t* s, uint16_t n) {
+  Word a;
+  Word b;
+  __builtin_memcpy(&a, s, sizeof a);
+  __builtin_memcpy(&b, s + n - sizeof b, sizeof b);
+  __builtin_memcpy(d, &a, sizeof a);
+  __builtin_memcpy(d + n - sizeof b, &b, sizeof b);
+}
+
 // Copies n bytes from s to d (the ranges do not overlap). The runs of a
 // dense source are short (the bytes between two occurrences, a NewText):
 // up to 16 bytes go as two loads and two stores of a width that covers them,
 // overlapping in the middle, instead of a call.
 inline void CopyRun(uint8_t* d, const uint8_t* s, uint16_t n) {
-  if (n >= 8) {
-    if (n > 16) {
-      __builtin_memcpy(d, s, n);
-      return;
-    }
-    uint64_t a;
-    uint64_t b;
-    __builtin_memcpy(&a, s, 8);
-    __builtin_memcpy(&b, s + n - 8, 8);
-    __builtin_memcpy(d, &a, 8);
-    __builtin_memcpy(d + n - 8, &b, 8);
+  if (n > 16) {
+    __builtin_memcpy(d, s, n);
+  } else if (n >= 8) {
+    CopyEnds<uint64_t>(d, s, n);
   } else if (n >= 4) {
-    uint32_t a;
-    uint32_t b;
-    __builtin_memcpy(&a, s, 4);
-    __builtin_memcpy(&b, s + n - 4, 4);
-    __builtin_memcpy(d, &a, 4);
-    __builtin_memcpy(d + n - 4, &b, 4);
+    CopyEnds<uint32_t>(d, s, n);
   } else if (n != 0) {
     // 1 to 3 bytes: the first and the last (one byte for 1), and the
     // middle one of 3.

@@ -87,8 +87,6 @@ const uint8_t* FindInTwoBytes(const uint8_t* at, const uint8_t* end, const uint8
   return at;
 }
 
-}  // namespace
-
 bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                      uint8_t& pair) {
   const uint8_t* const end = src + chunkLen;
@@ -112,4 +110,13 @@ bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan
   }
   pos = chunkLen;
   return false;
+}
+
+}  // namespace
+
+void FindMatchesScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                       MatchList& list) {
+  FindMatchesOneByOne(chunkLen, *plan.table, pos, list, [&](uint16_t& at, uint8_t& pair) {
+    return FindMatchScalar(src, chunkLen, plan, at, pair);
+  });
 }

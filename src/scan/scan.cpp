@@ -89,9 +89,7 @@ void FindMatches(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, ui
     FindMatchesByVector(src, chunkLen, plan, pos, list);
     return;
   }
-  FindMatchesOneByOne(chunkLen, *plan.table, pos, list, [&](uint16_t& at, uint8_t& pair) {
-    return FindMatchScalar(src, chunkLen, plan, at, pair);
-  });
+  FindMatchesScalar(src, chunkLen, plan, pos, list);
 }
 
 bool FindMatch(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,

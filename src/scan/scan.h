@@ -143,12 +143,12 @@ inline bool AddMatch(MatchList& list, const ReplaceTable& table, uint16_t at, ui
   return list.count == list.max;
 }
 
-// FindMatches by repeated calls of `find(pos, pair)`, a FindMatch.
+// Adds to the list the occurrences that repeated calls of `find(pos, pair)`,
+// a FindMatch, give from list.next on, until the list is full or the block
+// has no more.
 template <typename Find>
-void FindMatchesOneByOne(uint16_t chunkLen, const ReplaceTable& table, uint16_t pos,
-                         MatchList& list, Find&& find) {
-  list.count = 0;
-  list.next = pos;
+void AddMatchesOneByOne(uint16_t chunkLen, const ReplaceTable& table, MatchList& list,
+                        Find&& find) {
   for (;;) {
     uint16_t at = list.next;
     uint8_t pair = 0;
@@ -158,6 +158,15 @@ void FindMatchesOneByOne(uint16_t chunkLen, const ReplaceTable& table, uint16_t 
     }
     if (AddMatch(list, table, at, pair)) return;
   }
+}
+
+// FindMatches by repeated calls of `find`.
+template <typename Find>
+void FindMatchesOneByOne(uint16_t chunkLen, const ReplaceTable& table, uint16_t pos,
+                         MatchList& list, Find&& find) {
+  list.count = 0;
+  list.next = pos;
+  AddMatchesOneByOne(chunkLen, table, list, find);
 }
 
 // The first position from `p` on, below chunkLen, where a non-empty OldText

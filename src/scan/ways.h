@@ -19,7 +19,7 @@ void PrepareVectorPlan(const ReplaceTable& table, ScanPlan& plan);
 void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
                          MatchList& list);
 
-// FindMatch over plain memory by the scalar way (scan/scalar.cpp), for a
+// FindMatches over plain memory by the scalar way (scan/scalar.cpp), for a
 // plan with a text in use.
-bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
-                     uint8_t& pair);
+void FindMatchesScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
+                       MatchList& list);

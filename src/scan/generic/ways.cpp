@@ -12,7 +12,5 @@ void PrepareVectorPlan(const ReplaceTable&, ScanPlan&) {}
 
 void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
                          MatchList& list) {
-  FindMatchesOneByOne(chunkLen, *plan.table, pos, list, [&](uint16_t& at, uint8_t& pair) {
-    return FindMatchScalar(src, chunkLen, plan, at, pair);
-  });
+  FindMatchesScalar(src, chunkLen, plan, pos, list);
 }

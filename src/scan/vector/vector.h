@@ -60,13 +60,10 @@ inline bool TryBits(const uint8_t* src, const ReplaceTable& table, uint16_t base
 // the block, one by one, where a filter's loads would pass the block's end.
 inline void TryRest(const uint8_t* src, uint16_t chunkLen, const ReplaceTable& table, uint16_t p,
                     MatchList& list) {
-  uint16_t from = p > list.next ? p : list.next;
-  uint8_t pair = 0;
-  while (FindMatchByRules(src, chunkLen, table, from, pair)) {
-    if (AddMatch(list, table, from, pair)) return;
-    from = list.next;
-  }
-  list.next = chunkLen;
+  if (p > list.next) list.next = p;
+  AddMatchesOneByOne(chunkLen, table, list, [&](uint16_t& at, uint8_t& pair) {
+    return FindMatchByRules(src, chunkLen, table, at, pair);
+  });
 }
 
 // The start of a filter's next window: past this one, or past the last

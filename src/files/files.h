@@ -50,6 +50,12 @@ extern uint32_t OpenedSize;
 // file opens (the configuration file: nothing may make the search wait).
 // A reported step: a failed open leaves 103 pending.
 void OpenForRead(const HostStr& name, bool fileOnly = false);
+// Opens for an edit in place the file that the argument `path` names
+// (PlatformOpenInPlace), with `name`, its name part, as SrcName; sets what
+// OpenForRead sets. Where the file itself does not open, the failure is
+// left pending as OpenForRead leaves it; where a directory on the way does
+// not, `code` holds it.
+InPlaceFit OpenInPlace(const HostView& path, const HostStr& name, uint16_t& code);
 // Opens `name` in the current directory for writing, creating it where it
 // does not exist, its bytes untouched until the run cuts it (see
 // PlatformCreate); sets DestName and DestFile. True when this open created

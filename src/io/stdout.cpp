@@ -8,12 +8,14 @@ namespace {
 constexpr uint16_t kOutBufSize = 128;
 uint8_t OutBuf[kOutBufSize];
 uint16_t OutPos = 0;
+// Standard output is a file of the run: nothing reaches it.
+bool Dropped = false;
 
 // Writes out the buffer. The buffer is empty afterwards whatever happened.
 uint16_t WriteOut() {
   uint16_t n = OutPos;
   OutPos = 0;
-  if (n == 0) return 0;
+  if (n == 0 || Dropped) return 0;
   uint16_t put = 0;
   uint16_t code = PlatformWriteNear(kStdOut, OutBuf, n, put);
   if (code == 0 && put != n) code = kIoShortWrite;
@@ -61,4 +63,7 @@ void OutDone() {
 
 uint16_t OutFlush() { return WriteOut(); }
 
-void OutDiscard() { OutPos = 0; }
+void OutDiscard() {
+  OutPos = 0;
+  Dropped = true;
+}

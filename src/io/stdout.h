@@ -18,5 +18,6 @@ void OutDone();
 // Writes out what the buffer holds, for the end of a run; gives the code of
 // a failed write (101 for a short one) and leaves nothing pending.
 uint16_t OutFlush();
-// Drops what the buffer holds: none of it may reach standard output.
+// Drops what the buffer holds, and all that follows: none of it may reach
+// standard output, which is a file of the run.
 void OutDiscard();

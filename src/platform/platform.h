@@ -69,6 +69,8 @@ struct HostRules {
   bool gnuOptions;             // -h, --help and --version, as the only argument
   const char* inPlaceOption;   // the first argument that edits the files after it in place;
                                // nullptr where the host offers no such edit (DOS)
+  bool standardFiles;          // the port tells whether standard output and error are files
+                               // of the run (PlatformSameFile); DOS cannot
 };
 
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
@@ -213,8 +215,10 @@ enum class FileIdentity : uint8_t { kOther, kSame, kUnknown };
 // directory), whatever the spelling: letter case, another form of the
 // directory, links. kOther when `otherPath` names no file that could be
 // opened. The empty `otherPath` is standard input. An empty `openName` with
-// kStdOut asks whether standard output is that file; standard output that
-// is no file (a terminal, a device, a pipe) is kOther.
+// kStdOut or kStdErr asks whether standard output or standard error is
+// that file; a standard handle that is no file (a terminal, a device, a
+// pipe) is kOther. Where `otherPath` exists and cannot be described, or
+// its directory cannot be searched, kUnknown.
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath);
 // Whether two open handles of the run are one file. A standard handle that
 // is no file (a terminal, a device, a pipe) is kOther: nothing written to
@@ -234,26 +238,42 @@ void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name);
 
 // --- Editing in place (POSIX, Windows) ---------------------------------------
 
-// What `name` reaches (from the current directory, through symbolic links),
-// asked without opening it for reading, so that nothing waits: a regular
-// file with this one name, nothing at all, something else (a directory, a
-// FIFO, a device), a regular file with other names too (hard links, which a
-// rename would part), or kUnknown where the host cannot tell.
-enum class InPlaceFit : uint8_t { kFit, kMissing, kNotRegular, kOtherNames, kUnknown };
-InPlaceFit PlatformInPlaceFit(const HostStr& name);
-// Creates the new file that is to take the place of the file open as
-// `source` (opened as `name` from the current directory): in the directory
-// of the file that the name reaches through symbolic links, under a name
-// of its own that no file has, with the source's mode, and its owner and
-// group where the user may set them, and its extended attributes and ACL
-// where the host has them. 5 where the source is not a regular file with
-// one name. Until PlatformReplaceWith has put it in place, the end of the
-// run removes it, whatever ends the run.
-uint16_t PlatformCreateBeside(FileHandle source, const HostStr& name, FileHandle& h);
-// Writes the new file `h` out to the disk, closes it and puts it in the
-// place of the file it was made for, by one rename: until then the original
-// is untouched, and after it the name holds the new bytes whole.
-uint16_t PlatformReplaceWith(FileHandle h);
+// What an edit in place found at a name.
+enum class InPlaceFit : uint8_t {
+  kFit,          // a regular file with this one name: open for reading, and locked
+  kMissing,      // the file itself does not open: `code` says why, as PlatformOpenRead's would
+  kNoDirectory,  // a directory on the way does not open: `code` says why (3 for a missing one,
+                 // 15 for a drive that does not exist)
+  kNotRegular,   // a directory, a FIFO, a device
+  kOtherNames,   // a regular file with other names too (hard links), which a rename would part
+  kUnknown,      // the host cannot tell what it is
+  kForeignLink,  // a symbolic link (Windows: a reparse point) met on the way belongs to another
+                 // user than the caller and the superuser: it is not followed
+};
+// Opens for an edit in place the file that `path` (an argument, whole, taken from the current
+// directory) names: each directory on the way and the file itself reached from the one before, a
+// link met on the way read and followed by the same rule, so that the file read is the one whose
+// name the new file takes. Asked without reading first, so that nothing waits. On kFit, `h` is
+// the file open for reading and locked against another edit of it (a second run waits for the
+// first, then takes the file the name reaches once the first is done; a host that cannot lock
+// goes on with the check of PlatformReplaceWith alone), and the port keeps its directory and name
+// for the two calls below. Every other value leaves `h` kNoFile.
+InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& code);
+// Creates the new file that is to take the place of the file PlatformOpenInPlace opened as
+// `source`: in that file's directory, under a name of its own that no file has (created
+// exclusively; a name an earlier run left is passed over), private to the user until its data is
+// whole. 5 where the user may not write the file it replaces. Until PlatformReplaceWith has put it
+// in place, the end of the run removes it, whatever ends the run.
+uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h);
+// Writes the new file `h` out to the disk, gives it the original's owner, group, ACL, extended
+// attributes, mode and capabilities (naming on standard error any the user may not set), closes it
+// and puts it in the place of the file it was made for, by one rename: until then the original
+// is untouched, and after it the name holds the new bytes whole. First it checks that the name
+// still reaches the very file that was read, unchanged since it was opened; where it does not, or
+// where that cannot be told, nothing is replaced and `changed` is set. The run closes the source
+// before this call; the port keeps the lock itself. Once this returns 0 with `changed` unset, the
+// file is edited, and its lock is released.
+uint16_t PlatformReplaceWith(FileHandle h, bool& changed);
 
 // --- Memory ------------------------------------------------------------------
 
@@ -278,6 +298,7 @@ void PlatformFreeBlock(BlockBuf b);
 // --- Standard output and console --------------------------------------------
 
 constexpr FileHandle kStdOut = 1;
+constexpr FileHandle kStdErr = 2;
 // Determined once by PlatformStart: a character device gets each output
 // statement at once, anything else is buffered.
 bool PlatformStdOutIsDevice();
@@ -293,6 +314,10 @@ void PlatformConsoleLine(const uint8_t* line, uint8_t n);
 void PlatformNameForStdOut(const HostStr& name, HostStr& shown);
 
 // --- The error line -------------------------------------------------------
+
+// Standard error is a file of the run: nothing more is written to it, no
+// warning and no error line, so that it never overwrites that file.
+void PlatformSilenceStdErr();
 
 // Sets the run's error line ("Error: " and the message, cut to the port's
 // kFatalMessageCap), which the port shows where the user sees it and

@@ -134,36 +134,69 @@ void RefuseOutputUnlessOther(FileIdentity identity) {
   RefuseSelfCopy();
 }
 
-// Standard output redirected onto the source itself (argument n) would
-// overwrite it from its first byte on. Asked before any byte reaches
-// standard output; the banner still in the buffer is dropped, and the
-// reason goes to the screen.
-void RefuseOutputOntoSource(uint32_t n) {
-  static HostStr srcPath;
-  static HostStr srcFile;
-  if (!SplitArg(n, srcPath, srcFile)) return;  // no source at all
-  StrAppend(srcPath, srcFile);
-  if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
-  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, HostView{0, nullptr}, srcPath));
+// Standard error that is a file of the run gets nothing, neither a warning
+// nor the error line; where that cannot be told, the run is refused too.
+void SilenceErrorsUnlessOther(FileIdentity identity) {
+  if (identity == FileIdentity::kOther) return;
+  PlatformSilenceStdErr();
+  if (identity == FileIdentity::kUnknown) RefuseOutputUnlessOther(identity);
+}
+
+// Standard output and standard error against `path`, a file of the run
+// named from the current directory (empty: standard input), before any
+// byte leaves the buffer: standard output redirected onto it would
+// overwrite it from its first byte on.
+void CheckStandardOnto(const HostStr& path) {
+  if (!kHostRules.standardFiles) return;
+  SilenceErrorsUnlessOther(PlatformSameFile(kStdErr, HostView{0, nullptr}, path));
+  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, HostView{0, nullptr}, path));
+}
+
+// The same against the open file `h`: its name may have reached another
+// file.
+void CheckStandardOntoOpen(FileHandle h) {
+  if (!kHostRules.standardFiles || h == kNoFile) return;
+  if (h != kStdErr) SilenceErrorsUnlessOther(PlatformSameOpenFile(kStdErr, h));
+  if (h != kStdOut) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, h));
+}
+
+// Argument n as the path of a file from the start directory; false where
+// it names none (empty: standard input).
+bool ArgPath(uint32_t n, HostStr& path) {
+  static HostStr file;
+  if (!SplitArg(n, path, file)) return false;
+  if (file.len == 0) StrClear(path);  // no name: standard input
+  StrAppend(path, file);
+  return true;
+}
+
+// The files of a copy, by name, as the run will reach them: the source
+// from the start directory, the destination from the source's directory.
+// A source directory that does not exist reaches no destination either;
+// the run ends there.
+void CheckStandardOntoCopy() {
+  if (!kHostRules.standardFiles) return;
+  static HostStr path;
+  if (ArgPath(1, path)) CheckStandardOnto(path);
+  static HostStr dest;
+  static HostStr name;
+  if (!SplitArg(2, dest, name) || name.len == 0) return;
+  StrAppend(dest, name);
+  SplitArg(1, path, name);
+  if (PlatformChangeDir(path) == 0) CheckStandardOnto(dest);
+  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
 }
 
 // The destination is open, its bytes untouched. It must be neither the open
 // source nor standard output (whose report lines would be mixed into the
 // copy); only then is it cut to length 0. A file the open created is new,
-// and neither of them.
+// neither of them, and has nothing to cut.
 void CutDestination(bool created) {
-  if (DestFile == kNoFile) return;  // a create without a message: the first write ends the run
-  if (!created) {
-    RefuseUnlessOther(PlatformSameOpenFile(SourceFile, DestFile));
-    if (DestFile != kStdOut) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, DestFile));
-  }
+  if (DestFile == kNoFile || created) return;  // no file: the first write ends the run
+  RefuseUnlessOther(PlatformSameOpenFile(SourceFile, DestFile));
+  CheckStandardOntoOpen(DestFile);
   NoteIo(PlatformCutToEmpty(DestFile));
   CheckIo();
-}
-
-// Asked again of the open source: its name may have reached another file.
-void RefuseOutputOntoOpenSource() {
-  if (SourceFile != kNoFile) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, SourceFile));
 }
 
 void WriteNumUseStrLine() {
@@ -187,15 +220,17 @@ void EditInPlace(uint32_t n) {
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
   static HostStr file;
   bool named = SplitArg(n, SrcDir, file);
-  IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
-  // The block loop reads and writes in this directory, whatever the file
-  // before it left marked.
-  IoAbortStep(PlatformMarkDir(SrcDirReached), kLocToSrcDir);
-  IoAbortStep(PlatformMarkDir(DestDirReached), kLocToSrcDir);
   HostView whole = PlatformArg(n);
   // A directory part alone names standard input: no file to replace.
   if (!named || file.len == 0) Refuse("Not a regular file ", whole, kIoAccessDenied);
-  switch (PlatformInPlaceFit(file)) {
+  uint16_t code = 0;
+  switch (OpenInPlace(whole, file, code)) {
+    case InPlaceFit::kNoDirectory:  // as a change into a directory that is not there
+      IoAbortStep(code, kLocToSrcDir);
+      break;
+    case InPlaceFit::kMissing:
+      CheckIo();
+      break;
     case InPlaceFit::kNotRegular:
       Refuse("Not a regular file ", whole, kIoAccessDenied);
     case InPlaceFit::kOtherNames:
@@ -204,24 +239,28 @@ void EditInPlace(uint32_t n) {
       Refuse("File has other names ", whole, kIoAccessDenied);
     case InPlaceFit::kUnknown:
       Refuse("File cannot be examined ", whole, kIoAccessDenied);
-    case InPlaceFit::kMissing:  // the open says so
+    case InPlaceFit::kForeignLink:
+      // Another user's link could aim the edit at a file of the caller's.
+      Refuse("Link of another user not followed ", whole, kIoAccessDenied);
     case InPlaceFit::kFit:
       break;
   }
-  OpenForRead(file, true);
-  CheckIo();
-  RefuseOutputOntoOpenSource();
+  CheckStandardOntoOpen(SourceFile);
   if (OpenedSize > static_cast<uint32_t>(kLargestSource)) {
     Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
   }
   StrAssign(DestName, file, kFileNameCap);
-  NoteIo(PlatformCreateBeside(SourceFile, file, DestFile));
+  NoteIo(PlatformCreateBeside(SourceFile, DestFile));
   CheckIo();
   ReplaceBlocks();
   // Closed first: Windows replaces no file that is open.
   IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
   SourceFile = kNoFile;
-  IoAbortStep(PlatformReplaceWith(DestFile), kLocInPlaceReplace);
+  bool changed = false;
+  IoAbortStep(PlatformReplaceWith(DestFile, changed), kLocInPlaceReplace);
+  // Changed by another while it was edited: that change is kept, and this
+  // edit is not made.
+  if (changed) Refuse("File changed during the edit ", whole, kIoAccessDenied);
   DestFile = kNoFile;
 }
 
@@ -229,15 +268,19 @@ void EditInPlace(uint32_t n) {
 // the one Quendral.InI found from the start directory, one after the other;
 // the banner and the NumUseStr line come once. A failure ends the run: the
 // files before it stay edited, the one it met and those after it untouched.
+// Once the last file is in place the run has done its work and ends with
+// no further step: Ctrl-C then cannot make it look failed.
 [[noreturn]] void RunInPlace(uint32_t argCount) {
   if (argCount < 2) Refuse("No file to edit in place", kStatusDestinationNotSet);
-  for (uint32_t n = 2; n <= argCount; ++n) RefuseOutputOntoSource(n);
   LoadConfig(false);
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
   WriteNumUseStrLine();
   AllocBuffers();
+  // The block loop reads and writes through the open files, from the start
+  // directory.
+  IoAbortStep(PlatformMarkDir(SrcDirReached), kLocToSrcDir);
+  IoAbortStep(PlatformMarkDir(DestDirReached), kLocToSrcDir);
   for (uint32_t n = 2; n <= argCount; ++n) EditInPlace(n);
-  IoAbortStep(PlatformReturnToDir(StartDir), kLocFinishToStart);
   PlatformFreeBlock(SourceBuffer);
   PlatformFreeBlock(OutputBuffer);
   EndRun(0);
@@ -267,11 +310,20 @@ void SetupRun() {
   if (asked == OneArg::kHelp) Usage(0);
   bool inPlace = AsksInPlace(argCount);
   if (argCount < 2 && !inPlace) Usage(argCount);
+  // Before any failure can end the run, and so before the buffer is first
+  // written out.
+  if (inPlace) {
+    static HostStr path;
+    for (uint32_t n = 2; n <= argCount; ++n) {
+      if (ArgPath(n, path)) CheckStandardOnto(path);
+    }
+  } else {
+    CheckStandardOntoCopy();
+  }
   // Removed while the caller stood in it: no directory to return to, and
   // the status of a path that does not exist.
   if (startCode != 0) Refuse("Start directory not found", kIoPathNotFound);
   if (inPlace) RunInPlace(argCount);
-  RefuseOutputOntoSource(1);
 
   LoadConfig();
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
@@ -290,7 +342,7 @@ void SetupRun() {
     NamedNothing(SrcName, kIoFileNotOpen);
   }
   CheckIo();
-  RefuseOutputOntoOpenSource();
+  CheckStandardOntoOpen(SourceFile);
   if (OpenedSize > static_cast<uint32_t>(kLargestSource))
     Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
 

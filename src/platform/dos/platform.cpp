@@ -303,12 +303,19 @@ void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 
 // --- Editing in place: not offered on DOS (kHostRules.inPlaceOption) -----------
 
-InPlaceFit PlatformInPlaceFit(const HostStr&) { return InPlaceFit::kUnknown; }
-uint16_t PlatformCreateBeside(FileHandle, const HostStr&, FileHandle& h) {
+InPlaceFit PlatformOpenInPlace(const HostView&, FileHandle& h, uint16_t& code) {
+  h = kNoFile;
+  code = kIoBadFunction;
+  return InPlaceFit::kUnknown;
+}
+uint16_t PlatformCreateBeside(FileHandle, FileHandle& h) {
   h = kNoFile;
   return kIoBadFunction;
 }
-uint16_t PlatformReplaceWith(FileHandle) { return kIoBadFunction; }
+uint16_t PlatformReplaceWith(FileHandle, bool& changed) {
+  changed = false;
+  return kIoBadFunction;
+}
 
 // --- Memory ------------------------------------------------------------------
 

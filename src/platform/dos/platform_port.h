@@ -138,4 +138,4 @@ struct DirMark {
 // the extension's full stop included in its 4. PATH's entries are separated
 // by ";", each taken as it stands, quotes included. "/?" alone asks for the
 // usage text; there are no GNU-style options on DOS.
-constexpr HostRules kHostRules = {"\\:", 67, 8, 4, ";", false, false, nullptr};
+constexpr HostRules kHostRules = {"\\:", 67, 8, 4, ";", false, false, nullptr, false};

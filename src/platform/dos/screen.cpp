@@ -30,3 +30,6 @@ void PlatformSetErrorLine(const HostStr& line) {
   // on the line's last character, which it would overwrite and join.
   BiosSetCursor(0, static_cast<uint8_t>((line.len + kScreenColumns - 1) / kScreenColumns), 0);
 }
+
+// The error line goes to the text screen, never into a file.
+void PlatformSilenceStdErr() {}

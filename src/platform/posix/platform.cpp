@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,12 +80,23 @@ char* HostFullPath(const HostStr& path) {
 
 bool IsOpen(FileHandle h) { return h >= 0; }
 
+// A lookup that failed: no file has the name (a missing file or
+// directory, a file where a directory was named, a link that leads
+// nowhere, a name longer than the host takes), or the host could not tell
+// (no access on the way, a failing call).
+FileIdentity Absent(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG
+             ? FileIdentity::kOther
+             : FileIdentity::kUnknown;
+}
+
 // The file that `path` names, in two steps, its directory and then its
 // name, as the run reaches a file (a change of directory, then the name): a
 // path longer than the host takes in one call is found wherever its parts
 // are taken. Opened without reading (O_PATH), so that nothing waits, then
-// asked: kOther where it cannot be opened (then no open of the run reaches
-// it either), kUnknown where it opens and the host cannot say what it is.
+// asked: kOther where no file has the name (then no open of the run
+// reaches it either), kUnknown where it cannot be opened for another
+// reason or the host cannot say what it is.
 FileIdentity StatInSteps(char* path, struct stat& st) {
   char* slash = strrchr(path, '/');
   int dir = AT_FDCWD;
@@ -97,12 +109,13 @@ FileIdentity StatInSteps(char* path, struct stat& st) {
       dir = open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
       *slash = '/';
     }
-    if (dir < 0) return FileIdentity::kOther;
+    if (dir < 0) return Absent(errno);
     name = slash[1] != '\0' ? slash + 1 : ".";
   }
   int fd = openat(dir, name, O_PATH | O_CLOEXEC);
+  int err = errno;
   if (dir != AT_FDCWD) close(dir);
-  if (fd < 0) return FileIdentity::kOther;
+  if (fd < 0) return Absent(err);
   bool known = fstat(fd, &st) == 0;
   close(fd);
   return known ? FileIdentity::kSame : FileIdentity::kUnknown;
@@ -417,7 +430,11 @@ namespace {
 // Kept small, so that the usual write (one host call that moves every byte)
 // is inlined where the system writes.
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
-  CheckBreak();
+  // Ctrl-C is taken between the steps of the run, never as a write of
+  // standard output begins: what its buffer holds leaves whole, and the
+  // next step ends the run. Only a write that waits with nothing moved
+  // (nobody reads) gives way to it.
+  if (h > STDERR_FILENO) CheckBreak();
   put = 0;
   if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
@@ -442,13 +459,19 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
   struct stat a;
   struct stat b;
   if (fstat(open, &a) != 0) return FileIdentity::kUnknown;
-  if (open == kStdOut && openName.len == 0 && !S_ISREG(a.st_mode)) return FileIdentity::kOther;
+  // A standard handle asks whether writing to it would overwrite the file:
+  // only where it is a file, and then a name that cannot be looked up
+  // cannot be told from it.
+  bool standard = open <= STDERR_FILENO && openName.len == 0;
+  if (standard && !S_ISREG(a.st_mode) && !S_ISBLK(a.st_mode)) return FileIdentity::kOther;
   if (otherPath.len == 0) {
     if (fstat(STDIN_FILENO, &b) != 0) return FileIdentity::kUnknown;
   } else {
     char* host = HostFullPath(otherPath);
     if (host == nullptr) return FileIdentity::kOther;  // another drive: no file of this host
     FileIdentity found = StatInSteps(host, b);
+    // The source's own open, made after this, says why it fails.
+    if (found == FileIdentity::kUnknown && !standard) return FileIdentity::kOther;
     if (found != FileIdentity::kSame) return found;
   }
   return Compare(a, b);
@@ -498,25 +521,56 @@ void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
 
 // --- Editing in place --------------------------------------------------------
 
-InPlaceFit PlatformInPlaceFit(const HostStr& name) {
-  CheckBreak();
-  return InPlaceFitOf(HostPath(name.bytes, name.len));
+namespace {
+
+// Takes the lock of a file to edit, waiting for another run's edit of it;
+// Ctrl-C ends the wait.
+int WaitLock(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+    CheckBreak();
+  }
 }
 
-uint16_t PlatformCreateBeside(FileHandle source, const HostStr& name, FileHandle& h) {
+}  // namespace
+
+InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& code) {
+  CheckBreak();
+  h = kNoFile;
+  code = 0;
+  if (path.len > kHostStrCap) {
+    code = HostErrorCode(ENAMETOOLONG, HostOp::kDir);
+    return InPlaceFit::kNoDirectory;
+  }
+  static HostStr whole;
+  StrAssign(whole, path);
+  char* host = HostFullPath(whole);
+  if (host == nullptr) {  // another drive: no directory of this host
+    code = kIoBadDrive;
+    return InPlaceFit::kNoDirectory;
+  }
+  int fd = -1;
+  InPlaceFit fit = InPlaceOpen(host, path, fd, code, WaitLock);
+  if (fd >= 0) h = static_cast<FileHandle>(fd);
+  return fit;
+}
+
+uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (!IsOpen(source)) return kIoFileNotOpen;
   int fd = -1;
-  uint16_t code = InPlaceCreate(source, HostPath(name.bytes, name.len), fd);
+  uint16_t code = InPlaceCreate(fd);
   if (fd >= 0) h = static_cast<FileHandle>(fd);
   return code;
 }
 
-uint16_t PlatformReplaceWith(FileHandle h) {
+uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
   CheckBreak();
+  changed = false;
   if (!IsOpen(h)) return kIoFileNotOpen;
-  return InPlaceReplace(h);
+  return InPlaceReplace(h, changed);
 }
 
 // --- Memory ------------------------------------------------------------------

@@ -39,4 +39,5 @@ constexpr HostRules kHostRules = {"\\:/",
                                   ";:",
                                   false,
                                   true,
-                                  "--in-place"};
+                                  "--in-place",
+                                  true};

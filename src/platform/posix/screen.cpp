@@ -15,6 +15,8 @@ namespace {
 
 // The error line of the run, where the core keeps it.
 const HostStr* Line = nullptr;
+// Standard error is a file of the run: nothing goes into it.
+bool Silenced = false;
 
 void Put(const void* s, size_t n) {
   ssize_t ignored = write(STDERR_FILENO, s, n);
@@ -25,7 +27,10 @@ void Put(const void* s, size_t n) {
 
 void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
+void PlatformSilenceStdErr() { Silenced = true; }
+
 void ScreenLineNow(const HostStr& line) {
+  if (Silenced) return;
   // One write for a line whose shown bytes fit the buffer, so that it
   // reaches a log in one piece; a longer one (a long name, escaped) goes in
   // pieces of whole characters, one after the other.

@@ -476,8 +476,9 @@ void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 
 // --- Editing in place --------------------------------------------------------
 
-InPlaceFit PlatformInPlaceFit(const HostStr& name) {
-  CheckBreak();
+namespace {
+
+InPlaceFit InPlaceFitOf(const HostStr& name) {
   if (!DriveOfNameExists(name)) return InPlaceFit::kMissing;
   HANDLE f = CreateFileW(HostPath(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -493,7 +494,23 @@ InPlaceFit PlatformInPlaceFit(const HostStr& name) {
   return info.nNumberOfLinks > 1 ? InPlaceFit::kOtherNames : InPlaceFit::kFit;
 }
 
-uint16_t PlatformCreateBeside(FileHandle source, const HostStr& /*name*/, FileHandle& h) {
+}  // namespace
+
+InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& code) {
+  CheckBreak();
+  h = kNoFile;
+  code = 0;
+  static HostStr name;
+  StrAssign(name, path);
+  InPlaceFit fit = InPlaceFitOf(name);
+  if (fit != InPlaceFit::kFit && fit != InPlaceFit::kMissing) return fit;
+  code = PlatformOpenRead(name, true, h);
+  if (code == 0) return InPlaceFit::kFit;
+  return code == kIoPathNotFound || code == kIoBadDrive ? InPlaceFit::kNoDirectory
+                                                        : InPlaceFit::kMissing;
+}
+
+uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (!IsOpen(source)) return kIoFileNotOpen;
@@ -545,8 +562,9 @@ uint16_t PlatformCreateBeside(FileHandle source, const HostStr& /*name*/, FileHa
 // Written out to the disk, then put in the place of the original by
 // ReplaceFileW, which keeps the original's attributes, permissions and
 // short name.
-uint16_t PlatformReplaceWith(FileHandle h) {
+uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
   CheckBreak();
+  changed = false;
   if (!IsOpen(h)) return kIoFileNotOpen;
   HANDLE f = Slot[h];
   Slot[h] = nullptr;

@@ -38,4 +38,5 @@ constexpr HostRules kHostRules = {"\\:/",
                                   ";",
                                   true,
                                   false,
-                                  "--in-place"};
+                                  "--in-place",
+                                  true};

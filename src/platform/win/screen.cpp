@@ -17,6 +17,9 @@ wchar_t Wide[sizeof(HostStr::bytes) + 2];
 
 void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
+// Standard error is a file of the run: the line goes nowhere.
+void PlatformSilenceStdErr() { Line = nullptr; }
+
 // The error line is one line on standard error, ended by CR LF, whatever its
 // length: a log keeps the line whole and can be searched for a name in it.
 // A console is given the characters that the ANSI bytes stand for, so that

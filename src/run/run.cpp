@@ -160,6 +160,15 @@ void CheckStandardOntoOpen(FileHandle h) {
   if (h != kStdOut) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, h));
 }
 
+// Where the names of the run cannot be looked up: standard output and
+// error that are files (each is then the same open file as itself) are
+// taken as files of the run.
+void CheckStandardOntoUnknown() {
+  if (!kHostRules.standardFiles) return;
+  SilenceErrorsUnlessOther(PlatformSameOpenFile(kStdErr, kStdErr));
+  if (PlatformSameOpenFile(kStdOut, kStdOut) != FileIdentity::kOther) OutDiscard();
+}
+
 // Argument n as the path of a file from the start directory; false where
 // it names none (empty: standard input).
 bool ArgPath(uint32_t n, HostStr& path) {
@@ -311,8 +320,11 @@ void SetupRun() {
   bool inPlace = AsksInPlace(argCount);
   if (argCount < 2 && !inPlace) Usage(argCount);
   // Before any failure can end the run, and so before the buffer is first
-  // written out.
-  if (inPlace) {
+  // written out. With the start directory gone, the names cannot be
+  // looked up: standard output or error that is a file may be one of them.
+  if (startCode != 0) {
+    CheckStandardOntoUnknown();
+  } else if (inPlace) {
     static HostStr path;
     for (uint32_t n = 2; n <= argCount; ++n) {
       if (ArgPath(n, path)) CheckStandardOnto(path);

@@ -39,7 +39,7 @@ SHORT_WRITES_LIB = None
 # emulator runs makes its host calls through the emulator instead.
 NATIVE_ONLY_HARNESS = ("inject", "short_writes")
 # Harnesses that only the superuser can set up.
-ROOT_ONLY_HARNESS = ("as_user", "chown")
+ROOT_ONLY_HARNESS = ("as_user", "chown", "setcap")
 
 
 def expand(text, root):
@@ -94,6 +94,12 @@ def make_tree(case, root):
         os.chmod(os.path.join(root, p), int(mode, 8))
     for p, uid in harness.get("chown", {}).items():
         os.lchown(os.path.join(root, p), uid, uid)
+    for p, mode in harness.get("chmod_after_chown", {}).items():
+        os.chmod(os.path.join(root, p), int(mode, 8))
+    for p, args in harness.get("setfacl", {}).items():
+        subprocess.run([tool("setfacl")] + args + [os.path.join(root, p)], check=True)
+    for p, caps in harness.get("setcap", {}).items():
+        subprocess.run([tool("setcap"), caps, os.path.join(root, p)], check=True)
     return before
 
 
@@ -116,8 +122,8 @@ def command(case, exe, root):
         cmd = [tool("strace"), "-o", "/dev/null", "--quiet=path-resolution",
                "-P", os.path.join(root, inject["path"]),
                "-P", os.path.basename(inject["path"]), "-e", "trace=" + inject["call"],
-               "-e", "inject=%s:error=%s:when=%s" % (inject["call"], inject["error"],
-                                                    inject.get("when", 1)),
+               "-e", "inject=%s:%s:when=%s" % (inject["call"], inject_effect(inject),
+                                              inject.get("when", 1)),
                "--"] + cmd
     if harness.get("readonly_mount"):
         # A private mount namespace in which the case's tree is read-only:
@@ -129,6 +135,38 @@ def command(case, exe, root):
     if harness.get("as_user"):
         cmd = [tool("setpriv"), "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + cmd
     return cmd
+
+
+def inject_effect(inject):
+    """What strace does at the call: fails it with an error, delays its
+    start by microseconds, or delivers a signal as it begins."""
+    if "delay_enter" in inject:
+        return "delay_enter=%d" % inject["delay_enter"]
+    if "signal" in inject:
+        return "signal=%s" % inject["signal"]
+    return "error=%s" % inject["error"]
+
+
+def do_meanwhile(harness, root):
+    """What another process does to the tree while the run goes on: each
+    step of `meanwhile` after its wait."""
+    for step in harness.get("meanwhile", []):
+        time.sleep(step.get("after", 0))
+        path = os.path.join(root, step["path"])
+        if "symlink" in step:
+            # The name swapped for a link, owned by the given user.
+            tmp = path + ".swap"
+            os.symlink(expand(step["symlink"], root), tmp)
+            os.lchown(tmp, step.get("uid", 0), step.get("uid", 0))
+            os.rename(tmp, path)
+        elif "append" in step:
+            with open(path, "ab") as f:
+                f.write(cases_lib.to_bytes(step["append"]))
+        elif "replace" in step:
+            # An editor's save: a new file renamed over the name.
+            with open(path + ".new", "wb") as f:
+                f.write(cases_lib.to_bytes(step["replace"]))
+            os.rename(path + ".new", path)
 
 
 def child_setup(case, cwd):
@@ -244,12 +282,22 @@ def run_case(case, exe):
             out = open_stdout(case, root, out_path)
         if harness.get("stderr_pty"):
             pty_master, err = pty.openpty()
+        elif "stderr_onto" in harness:
+            pty_master, err = None, os.open(os.path.join(root, harness["stderr_onto"]), os.O_RDWR)
         else:
             pty_master, err = None, os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         proc = subprocess.Popen(command(case, exe, root), cwd=cwd, env=env, stdin=stdin,
                                 stdout=out, stderr=err, preexec_fn=child_setup(case, cwd))
         for fd in (out, err) + ((stdin,) if isinstance(stdin, int) and stdin >= 0 else ()):
             os.close(fd)
+        second = None
+        if "concurrent" in harness:
+            # The same run once more, started while the first goes on.
+            time.sleep(harness["concurrent"]["after"])
+            second = subprocess.Popen(command(case, exe, root), cwd=cwd, env=env,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        do_meanwhile(harness, root)
         if "interrupt_after" in harness:
             time.sleep(harness["interrupt_after"])
             proc.send_signal(getattr(signal, "SIG" + harness.get("signal", "INT")))
@@ -271,18 +319,33 @@ def run_case(case, exe):
         if pty_master is not None:
             screen = read_pty(pty_master)
         else:
-            with open(err_path, "rb") as f:
-                screen = f.read()
-            os.unlink(err_path)
+            screen = b""
+            if os.path.exists(err_path):
+                with open(err_path, "rb") as f:
+                    screen = f.read()
+                os.unlink(err_path)
         if compare_stdout and out_master is None:
             with open(out_path, "rb") as f:
                 got_stdout = f.read()
         if os.path.exists(out_path):
             os.unlink(out_path)
-        faults = judge(case, before, root, status, got_stdout, screen, compare_stdout,
-                       compare_screen=2 not in harness.get("close", []),
+        second_faults = []
+        if second is not None:
+            try:
+                got = second.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                second.kill()
+                got = second.wait()
+            if got != harness["concurrent"]["status"]:
+                second_faults = ["the second run's status %d, expected %d"
+                                 % (got, harness["concurrent"]["status"])]
+        faults = second_faults + judge(case, before, root, status, got_stdout, screen,
+                                       compare_stdout,
+                       compare_screen=2 not in harness.get("close", []) and
+                       "stderr_onto" not in harness,
                        on_terminal=pty_master is not None)
-        return faults + judge_decoy(case, root) + judge_modes(case, root)
+        return faults + judge_decoy(case, root) + judge_modes(case, root) + \
+            judge_attributes(case, root)
     finally:
         for dirpath, dirnames, filenames in os.walk(root):
             os.chmod(dirpath, 0o777)
@@ -332,6 +395,24 @@ def judge_modes(case, root):
         got = os.stat(full).st_mode & 0o7777 if os.path.exists(full) else None
         if got != int(mode, 8):
             faults.append("%s has mode %s, expected %s" % (p, got and oct(got), mode))
+    return faults
+
+
+def judge_attributes(case, root):
+    """The ACL (`acls`: getfacl's entries, "" for a file without one) and
+    the capabilities (`caps`: getcap's) of files afterwards."""
+    faults = []
+    for p, want in case.get("acls", {}).items():
+        got = subprocess.run([tool("getfacl"), "--skip-base", "--omit-header", "--absolute-names",
+                              "-c", os.path.join(root, p)], capture_output=True, text=True).stdout
+        got = "".join(line + "\n" for line in got.splitlines() if line)
+        if got != want:
+            faults.append("%s has the ACL %r, expected %r" % (p, got, want))
+    for p, want in case.get("caps", {}).items():
+        got = subprocess.run([tool("getcap"), os.path.join(root, p)], capture_output=True,
+                             text=True).stdout.split(" ", 1)[-1].strip()
+        if got != want:
+            faults.append("%s has the capabilities %r, expected %r" % (p, got, want))
     return faults
 
 
@@ -400,7 +481,7 @@ def inject_variants(case):
         variant = dict(case, _inject=fault)
         variant.update(fault.get("expect", {}))
         variant["name"] = "%s [%s %s %s #%s]" % (case["name"], fault["path"], fault["call"],
-                                                 fault["error"], fault.get("when", 1))
+                                                 inject_effect(fault), fault.get("when", 1))
         variants.append(variant)
     return variants
 
@@ -413,6 +494,9 @@ def main():
     ap.add_argument("--case", action="append")
     ap.add_argument("files", nargs="+")
     opts = ap.parse_args()
+    # The trees' files are made as a user's usually are: writable by their
+    # owner alone.
+    os.umask(0o022)
     exe = shlex.split(opts.emulator) + [os.path.abspath(opts.exe)]
     global SHORT_WRITES_LIB
     SHORT_WRITES_LIB = opts.short_writes_lib and os.path.abspath(opts.short_writes_lib)

@@ -189,7 +189,7 @@ void WarnLost(uint16_t lost) {
   static HostStr line;
   StrSetZ(line, "Warning: ");
   StrAppend(line, Shown);
-  StrAppendZ(line, " is edited without its ");
+  StrAppendZ(line, " is edited, but you may not keep its ");
   bool first = true;
   for (unsigned bit = 0; bit < sizeof kLostWords / sizeof kLostWords[0]; ++bit) {
     if ((lost & (1u << bit)) == 0) continue;
@@ -197,7 +197,6 @@ void WarnLost(uint16_t lost) {
     StrAppendZ(line, kLostWords[bit]);
     first = false;
   }
-  StrAppendZ(line, ": you may not set them");
   ScreenLineNow(line);
 }
 
@@ -212,10 +211,16 @@ uint16_t LikeOriginal(int fd) {
     int kept = fchown(fd, static_cast<uid_t>(-1), Opened.st_gid);
     (void)kept;  // what is not kept is named below
   }
-  uint16_t lost = CopyAttributes(Locked, fd);
-  if (fchmod(fd, Opened.st_mode & 07777) != 0) return HostErrorCode(errno, HostOp::kCreate);
-  lost |= CopyCapabilities(Locked, fd);
   struct stat got;
+  if (fstat(fd, &got) != 0) return HostErrorCode(errno, HostOp::kCreate);
+  uint16_t lost = CopyAttributes(Locked, fd);
+  // A set-user-ID or set-group-ID bit means the original's owner or group,
+  // and is not given to another.
+  mode_t mode = Opened.st_mode & 07777;
+  if (got.st_uid != Opened.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+  if (got.st_gid != Opened.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+  if (fchmod(fd, mode) != 0) return HostErrorCode(errno, HostOp::kCreate);
+  lost |= CopyCapabilities(Locked, fd);
   if (fstat(fd, &got) != 0) return HostErrorCode(errno, HostOp::kCreate);
   WarnLost(static_cast<uint16_t>(lost | InPlaceLost(Opened, got)));
   return 0;

@@ -499,13 +499,25 @@ void PlatformFullName(const HostStr& name, HostStr& full) {
 
 void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
   struct stat st;
+  struct stat link;
+  struct stat dir;
   const char* why = nullptr;
-  if (fstat(h, &st) != 0) {
+  // The file is searched for in the current directory, which holds its
+  // name.
+  if (fstat(h, &st) != 0 ||
+      fstatat(AT_FDCWD, HostPath(name.bytes, name.len), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+      stat(".", &dir) != 0) {
     why = "its owner cannot be read";
   } else if (st.st_uid != geteuid() && st.st_uid != 0) {
     why = "it belongs to another user";
+  } else if (S_ISLNK(link.st_mode) && link.st_uid != geteuid() && link.st_uid != 0) {
+    why = "it is reached through a link of another user";
   } else if ((st.st_mode & S_IWOTH) != 0) {
     why = "every user may write it";
+  } else if ((st.st_mode & S_IWGRP) != 0) {
+    why = "its group may write it";
+  } else if ((dir.st_mode & S_IWOTH) != 0 && (dir.st_mode & S_ISVTX) == 0) {
+    why = "every user may replace it in its directory";
   }
   if (why == nullptr) return;
   static HostStr full;

@@ -40,6 +40,9 @@ pkg clang-format
 pkg groff-base
 pkg util-linux
 pkg mount
+# setfacl, getfacl, setcap and getcap, for the edit in place's cases.
+pkg acl
+pkg libcap2-bin
 pkg dosbox
 pkg zip
 pkg dpkg-dev

@@ -1,10 +1,11 @@
 // The POSIX port's pure parts, tested directly: how the error line shows its
-// bytes.
+// bytes, and the decisions of the edit in place.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/posix/host_text.h"
+#include "platform/posix/in_place_rules.h"
 
 namespace {
 
@@ -52,6 +53,67 @@ TEST(ByteEscape, BackslashXAndTwoLowerCaseDigits) {
   EXPECT_EQ(std::string(out, 4), "\\xe9");
   ByteEscape(0x00, out);
   EXPECT_EQ(std::string(out, 4), "\\x00");
+}
+
+struct stat Described(dev_t dev, ino_t ino, off_t size, time_t mtime, long mtimeNs, time_t ctime) {
+  struct stat st {};
+  st.st_dev = dev;
+  st.st_ino = ino;
+  st.st_size = size;
+  st.st_mtim = {mtime, mtimeNs};
+  st.st_ctim = {ctime, 0};
+  return st;
+}
+
+TEST(SameFileUnchanged, TheNameMustReachTheFileAsItWasRead) {
+  const struct stat opened = Described(1, 100, 42, 1000, 5, 2000);
+  struct {
+    struct stat now;      // what the name reaches now
+    struct stat current;  // the open file now
+    bool same;
+    const char* why;
+  } cases[] = {
+      {opened, opened, true, "nothing changed"},
+      {Described(1, 101, 42, 1000, 5, 2000), opened, false, "the name reaches another file"},
+      {Described(2, 100, 42, 1000, 5, 2000), opened, false,
+       "one inode number on another file system"},
+      {opened, Described(1, 100, 43, 1000, 5, 2000), false, "written to: another size"},
+      {opened, Described(1, 100, 42, 1000, 6, 2000), false,
+       "written to within the same second: the nanoseconds tell"},
+      {opened, Described(1, 100, 42, 1001, 5, 2000), false, "written to: another time"},
+      {opened, Described(1, 100, 42, 1000, 5, 2001), false,
+       "another name or mode given: the change time"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SameFileUnchanged(opened, c.now, c.current), c.same) << c.why;
+}
+
+struct stat Owned(uid_t uid, gid_t gid, mode_t mode) {
+  struct stat st {};
+  st.st_uid = uid;
+  st.st_gid = gid;
+  st.st_mode = S_IFREG | mode;
+  return st;
+}
+
+TEST(InPlaceLost, NamesWhatTheNewFileLacks) {
+  struct {
+    struct stat wanted;
+    struct stat got;
+    uint16_t lost;
+    const char* why;
+  } cases[] = {
+      {Owned(10, 20, 06755), Owned(10, 20, 06755), 0, "everything kept"},
+      {Owned(10, 20, 04755), Owned(10, 20, 0755), kLostSetUid, "set-user-ID cleared"},
+      {Owned(10, 20, 02755), Owned(10, 30, 0755), kLostGroup | kLostSetGid,
+       "another group, and its set-group-ID bit not given to it"},
+      {Owned(10, 20, 01777), Owned(10, 20, 0777), kLostSticky, "the sticky bit"},
+      {Owned(10, 20, 0640), Owned(11, 20, 0640), kLostOwner, "another owner"},
+      {Owned(10, 20, 0640), Owned(10, 20, 0600), kLostPermissions, "a permission bit"},
+      {Owned(10, 20, 0600), Owned(10, 20, 0640), kLostPermissions,
+       "a permission bit more than the original is no less a change"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InPlaceLost(c.wanted, c.got), c.lost) << c.why;
 }
 
 }  // namespace

@@ -287,10 +287,11 @@ bool PlatformStdOutIsDevice();
 // function 06h, elsewhere in one write, so that it reaches a log whole.
 void PlatformConsoleLine(const uint8_t* line, uint8_t n);
 
-// `name` as a line of standard output shows it: where standard output is
-// a terminal, its bytes that would act on the terminal are escaped as on
-// the error line; elsewhere (a file, a pipe) it is `name`, byte for byte,
-// so that a script reads the name as the host holds it.
+// `name` (a name, or a text of the configuration) as a line of standard
+// output shows it: where standard output is a terminal, its bytes that would
+// act on the terminal are escaped as on the error line; elsewhere (a file, a
+// pipe) it is `name`, byte for byte, so that a script reads the bytes as the
+// host holds them.
 void PlatformNameForStdOut(const HostStr& name, HostStr& shown);
 
 // --- The error line -------------------------------------------------------

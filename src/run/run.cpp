@@ -61,7 +61,7 @@ void WriteBanner() {
       "               directory; a directory name ending in / writes standard output",
       "  NUMUSESTR    0 to 9: the highest pair in use, in place of NumUseStr",
       "  --in-place FILE...  edits each FILE: its new bytes replace it once whole",
-      "  --show-config       tells which Quendral.InI a run from here uses",
+      "  --show-config       shows the Quendral.InI a run from here uses and its pairs",
       "  --version           tells the version",
       "  -h, --help          shows this help",
       "",

@@ -35,7 +35,7 @@ HOST_HELP = (
     b"               directory; a directory name ending in / writes standard output\r\n"
     b"  NUMUSESTR    0 to 9: the highest pair in use, in place of NumUseStr\r\n"
     b"  --in-place FILE...  edits each FILE: its new bytes replace it once whole\r\n"
-    b"  --show-config       tells which Quendral.InI a run from here uses\r\n"
+    b"  --show-config       shows the Quendral.InI a run from here uses and its pairs\r\n"
     b"  --version           tells the version\r\n"
     b"  -h, --help          shows this help\r\n"
     b"\r\n"

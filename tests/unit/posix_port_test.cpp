@@ -22,6 +22,8 @@ TEST(ShownCharLength, UTF8TextAsItIsControlsAndStrayBytesNot) {
       {"a", 1, "printable ASCII"},
       {" ", 1, "the blank"},
       {"~", 1, "the last printable ASCII"},
+      {"\\x1b", 0, "a backslash, which a name may hold, begins every escape"},
+      {":", 1, "a colon, which a name may hold too"},
       {"\x1b[2J", 0, "ESC: a terminal would act on it"},
       {"\x7f", 0, "DEL"},
       {"\n", 0, "a line feed would break the line"},
@@ -43,6 +45,26 @@ TEST(ShownCharLength, UTF8TextAsItIsControlsAndStrayBytesNot) {
       {"", 0, "nothing left"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(c.bytes), c.length) << c.why;
+}
+
+// A name as the error line shows it: every byte that is no character to
+// show is escaped, so that the shown bytes read back as one name only.
+TEST(ShowBytes, EscapesAreNeverANamesOwnBytes) {
+  struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a\x1b[2Jb.txt", "a\\x1b[2Jb.txt"},
+      {"a\\x1b.txt", "a\\x5cx1b.txt"},
+      {"C:\\OUT\\", "C:\\x5cOUT\\x5c"},
+      {"caf\xc3\xa9 caf\xe9", "caf\xc3\xa9 caf\\xe9"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    ShowBytes(reinterpret_cast<const uint8_t*>(c.name.data()), c.name.size(),
+              [&](const char* piece, size_t k) { shown.append(piece, k); });
+    EXPECT_EQ(shown, c.shown) << c.name;
+  }
 }
 
 TEST(ByteEscape, BackslashXAndTwoLowerCaseDigits) {

@@ -307,9 +307,11 @@ void SetupRun() {
   if (argCount == 1) {
     asked = ClassifyOneArg(PlatformArg(1), kHostRules.gnuOptions);
   }
-  if (asked == OneArg::kVersion) WriteVersion();
-  if (asked == OneArg::kHostHelp) HostHelp();
-  if (asked == OneArg::kShowConfig) {
+  // Only a host with the GNU options asks for these (the DOS program then
+  // holds none of their code).
+  if (kHostRules.gnuOptions && asked == OneArg::kVersion) WriteVersion();
+  if (kHostRules.gnuOptions && asked == OneArg::kHostHelp) HostHelp();
+  if (kHostRules.gnuOptions && asked == OneArg::kShowConfig) {
     if (PlatformMarkDir(StartDir) != 0) Refuse("Start directory not found", kIoPathNotFound);
     ShowConfig();
   }

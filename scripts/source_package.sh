@@ -112,11 +112,36 @@ lint() {
 check "lintian finds no error or warning" lint
 
 # Hardened as the cpack package is (hardening-check of devscripts; the
-# control-flow protection this Debian's flags leave out is not asked).
+# control-flow marks are not asked of the program: the linker keeps them
+# only where every object has them, and this Debian's C library start
+# files have none).
 hardened() {
   dpkg-deb -x "$deb" "$work/unpacked" && hardening-check --nocfprotection "$work/unpacked/usr/bin/quendral"
 }
 check "hardening-check passes on the package's program" hardened
+# Each C++ unit of the program (its own code: the C run time's parts are C
+# and assembly), as its debug symbols name the options it was compiled
+# with, has the stack probes and, where this compiler has them, the
+# control-flow marks: hardening-check sees neither (a probe shows only in
+# a frame larger than a page).
+compiled_with() {
+  dbgsym=$(ls "$work"/quendral-dbgsym_*_"$(dpkg --print-architecture)".deb) || return 1
+  dpkg-deb -x "$dbgsym" "$work/dbgsym" || return 1
+  find "$work/dbgsym" -name '*.debug' -exec readelf --debug-dump=info {} + |
+    sed -n 's/.*DW_AT_producer.*: \(GNU C++.*\)/\1/p' >"$work/producers"
+  [ -s "$work/producers" ] || { echo "no C++ unit in the debug symbols"; return 1; }
+  asked=""
+  for flag in -fstack-clash-protection -fcf-protection; do
+    g++ -Werror "$flag" -x c++ -c /dev/null -o /dev/null 2>/dev/null || continue
+    if grep -v -e " ${flag}[= ]" -e " ${flag}\$" "$work/producers"; then
+      echo "compiled without $flag: the units above"
+      return 1
+    fi
+    asked="$asked $flag"
+  done
+  echo "$(wc -l <"$work/producers") C++ units, each compiled with$asked"
+}
+check "the program's own code is compiled with the stack probes and the control-flow marks" compiled_with
 
 # autopkgtest installs the package: nothing of an earlier one may be there,
 # and it is removed afterwards, whatever happened.

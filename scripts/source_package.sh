@@ -5,9 +5,10 @@
 # -us -uc (the source package and the binary one, which builds the Linux
 # program and runs its tests) as an unprivileged user, as build daemons
 # build; that every test of the build and of autopkgtest ran; lintian on
-# the result (-EvIL +pedantic); a nocheck build, which builds no test; then
-# the package's autopkgtest on this machine (the null testbed), after which
-# the package is removed again. One line per check, "ok: ..." or "FAILED:
+# the result (-EvIL +pedantic); the package's autopkgtest on this machine
+# (the null testbed), run as doc/building.md says, after which the package
+# is removed again; then a nocheck build, which builds no test. One line
+# per check, "ok: ..." or "FAILED:
 # ...", and the last line "N passed, N failed"; the status is not 0 when any
 # check failed. Needs root (for build-dep and autopkgtest) and Debian's
 # dpkg-dev, debhelper, lintian and autopkgtest (scripts/setup.sh installs
@@ -65,9 +66,11 @@ as_builder() {
 [ "$(id -u)" -ne 0 ] || chown -R $NOBODY:$NOBODY "$work"
 
 # What the package's tests call, beyond what every Debian system has, is
-# in Build-Depends (a build in a clean chroot would fail without it).
+# in Build-Depends (a build in a clean chroot would fail without it); a
+# tool that is not Multi-Arch: foreign is asked of the build machine
+# (:native), as a cross build needs it.
 build_depends() {
-  for tool in cmake pandoc python3 strace mount libgtest-dev; do
+  for tool in cmake pandoc python3:native strace:native mount libgtest-dev; do
     grep -Eq "^ +$tool( |,|$)|Build-Depends:.* $tool( |,|$)" "$src/debian/control" ||
       { echo "debian/control does not list $tool"; return 1; }
   done
@@ -150,16 +153,10 @@ if dpkg -s quendral >/dev/null 2>&1; then
   failed=$((failed + 1))
   finish
 fi
-# The nocheck build: no test is built, none runs.
-nocheck() {
-  as_builder sh -c "cd '$src' && DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b > '$work/nocheck.log' 2>&1" ||
-    { tail -n 40 "$work/nocheck.log"; return 1; }
-  ! grep -E "unit_tests|gtest|Start +[0-9]+:" "$work/nocheck.log"
-}
-check "a nocheck build builds no test" nocheck
-
+# The command of doc/building.md, from the source tree after the build: the
+# .changes names the source package and the binary one.
 autotest() {
-  autopkgtest "$changes" "$src/" -- null >"$work/autopkgtest" 2>&1
+  (cd "$src" && autopkgtest "../$(basename "$changes")" -- null) >"$work/autopkgtest" 2>&1
   rc=$?
   cat "$work/autopkgtest"
   [ "$rc" -eq 0 ] || return 1
@@ -171,4 +168,12 @@ autotest() {
 check "autopkgtest of debian/tests, each of its tests" autotest
 dpkg -r quendral >/dev/null 2>&1
 check "the package is removed again" sh -c "! dpkg -s quendral >/dev/null 2>&1"
+
+# The nocheck build: no test is built, none runs.
+nocheck() {
+  as_builder sh -c "cd '$src' && DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b > '$work/nocheck.log' 2>&1" ||
+    { tail -n 40 "$work/nocheck.log"; return 1; }
+  ! grep -E "unit_tests|gtest|Start +[0-9]+:" "$work/nocheck.log"
+}
+check "a nocheck build builds no test" nocheck
 finish

@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE]
 from packaging_lib import check, run_main, skip  # noqa: E402
+import version  # noqa: E402
 
 # What another platform's commands look like, by the manuals that must not
 # hold them.
@@ -50,9 +51,10 @@ def manual(source, platform, guide):
         out = os.path.join(tmp, "out")
         if platform == "linux":
             cmd = [sys.executable, script, "man", guide,
-                   os.path.join(source, "packaging", "quendral.1.md"), out, "1.2", "2026-01-01"]
+                   os.path.join(source, "packaging", "quendral.1.md"), out, version.upstream(),
+                   "2026-01-01"]
         else:
-            cmd = [sys.executable, script, "text", guide, platform, out, "1.2"]
+            cmd = [sys.executable, script, "text", guide, platform, out, version.upstream()]
         done = subprocess.run(cmd, capture_output=True)
         text = open(out, "rb").read().decode("ascii") if done.returncode == 0 else None
         return done.returncode, text, done.stderr.decode("utf-8", "replace")

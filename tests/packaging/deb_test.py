@@ -24,6 +24,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from packaging_lib import (check, check_search_unchanged, configs_on_path, run_example,  # noqa: E402
                     run_in_empty_dir, run_main, skip)
+import version  # noqa: E402
 
 PACKAGE = "quendral"
 # PATH as a login shell of this machine has it.
@@ -64,6 +65,9 @@ def check_package(deb):
         check(rc == 0, "dpkg-deb -f failed")
         fields[name] = out.strip()
     check(fields["Package"] == PACKAGE, "Package is %r" % fields["Package"])
+    # The version of the changelog's top entry, as the source package's.
+    check(fields["Version"] == version.debian(),
+          "Version is %r, debian/changelog says %r" % (fields["Version"], version.debian()))
     check(fields["Section"] == "utils", "Section is %r, not utils" % fields["Section"])
     check(fields["Priority"] == "optional", "Priority is %r" % fields["Priority"])
     check(fields["Maintainer"].startswith("QUENDRAL developers <"),

@@ -40,9 +40,11 @@ FORBIDDEN = {
 # Files of the source tree, which no package ships.
 NOT_SHIPPED = [r"\b(src|tests|scripts|packaging|bench|fuzz)/", r"\.(cpp|py|sh|cmake|conf)\b"]
 # What a code span or a link left behind when it rendered badly: two blanks
-# after a word in running text (a span that ended in a blank), a doubled
-# semicolon, a sentence ending in two full stops.
-DEBRIS = [r"^ {0,10}\S.*[A-Za-z0-9,;]  \S", r";;", r"\w\.\.(\s|$)"]
+# after a word in running text (a span that ended in a blank; not the
+# banner's own line in a transcript), a doubled semicolon, a sentence ending
+# in two full stops.
+DEBRIS = [r"^ {0,10}(?!v\S+  byte-exact, block by block)\S.*[A-Za-z0-9,;]  \S", r";;",
+          r"\w\.\.(\s|$)"]
 
 
 def manual(source, platform, guide):

@@ -18,9 +18,34 @@ BlockBuf OutputBuffer;
 
 uint32_t OpenedSize = 0;
 
+HostStr SrcFullName;
+HostStr DestFullName;
+ReportedStep LastReported = ReportedStep::kOpen;
+uint16_t OpenCode = 0;
+
+void FullNameOf(const HostStr& path, HostStr& full) {
+  if (path.len == 0) {
+    StrClear(full);
+  } else {
+    PlatformFullName(path, full);
+  }
+}
+
+void FullNameOf(const HostView& path, HostStr& full) {
+  static HostStr copy;
+  StrAssign(copy, path);
+  FullNameOf(copy, full);
+}
+
 void OpenForRead(const HostStr& name, bool fileOnly) {
   StrAssign(SrcName, name, kFileNameCap);
-  NoteIo(PlatformOpenRead(SrcName, fileOnly, SourceFile));
+  if constexpr (kHostRules.stdErrName != nullptr) {
+    FullNameOf(SrcName, SrcFullName);
+    LastReported = ReportedStep::kOpen;
+  }
+  uint16_t code = PlatformOpenRead(SrcName, fileOnly, SourceFile);
+  if constexpr (kHostRules.stdErrName != nullptr) OpenCode = code;
+  NoteIo(code);
   OpenedSize = 0;
   NoteIo(PlatformFileSize(SourceFile, OpenedSize));
   FileSize = static_cast<int32_t>(OpenedSize);
@@ -29,6 +54,10 @@ void OpenForRead(const HostStr& name, bool fileOnly) {
 
 bool OpenForWrite(const HostStr& name) {
   StrAssign(DestName, name, kFileNameCap);
+  if constexpr (kHostRules.stdErrName != nullptr) {
+    FullNameOf(DestName, DestFullName);
+    LastReported = ReportedStep::kCreate;
+  }
   bool created = false;
   NoteIo(PlatformCreate(DestName, SourceFile, DestFile, created));
   return created;

@@ -105,9 +105,11 @@ bool SplitArg(uint32_t n, HostStr& dir, HostStr& file) {
 
 // An empty argument names no file: the run ends as it does where the file
 // is not found (the source: 103, "File not open"; the destination: 3, as
-// for a directory that does not exist), with the empty name.
-void NamedNothing(HostStr& name, uint16_t code) {
+// for a directory that does not exist), with the empty name, after the
+// step that would have opened it.
+void NamedNothing(HostStr& name, uint16_t code, ReportedStep step) {
   StrClear(name);
+  if constexpr (kHostRules.stdErrName != nullptr) LastReported = step;
   NoteIo(code);
 }
 
@@ -144,6 +146,7 @@ void RefuseOutputOntoSource(uint32_t n) {
   if (!SplitArg(n, srcPath, srcFile)) return;  // no source at all
   StrAppend(srcPath, srcFile);
   if (srcFile.len == 0) StrClear(srcPath);  // no name: standard input
+  NameSource(srcPath);
   RefuseOutputUnlessOther(PlatformSameFile(kStdOut, HostView{0, nullptr}, srcPath));
 }
 
@@ -185,6 +188,7 @@ void AllocBuffers() {
 // that leaves the file as it was.
 void EditInPlace(uint32_t n) {
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
+  NameEditedFile(PlatformArg(n));
   static HostStr file;
   bool named = SplitArg(n, SrcDir, file);
   IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
@@ -287,7 +291,7 @@ void SetupRun() {
   if (srcNamed) {
     OpenForRead(srcFile);
   } else {
-    NamedNothing(SrcName, kIoFileNotOpen);
+    NamedNothing(SrcName, kIoFileNotOpen, ReportedStep::kOpen);
   }
   CheckIo();
   RefuseOutputOntoOpenSource();
@@ -313,7 +317,7 @@ void SetupRun() {
   if (destNamed) {
     created = OpenForWrite(destFile);
   } else {
-    NamedNothing(DestName, kIoPathNotFound);
+    NamedNothing(DestName, kIoPathNotFound, ReportedStep::kCreate);
   }
   CheckIo();
   CutDestination(created);
@@ -334,7 +338,9 @@ void FinishRun() {
 // Run control: the spine of every run.
 void RunQuendral() {
   SetupRun();
-  ReplaceBlocks();
+  // The run ends with the copy: its line of what it left comes after the
+  // report.
+  ReplaceBlocks(CrossingsLine::kAtEnd);
   FinishRun();
   EndRun(0);
 }

@@ -97,6 +97,14 @@ def make_tree(case, root):
     return before
 
 
+def injected(inject):
+    """What a fault makes of the call: an error, or a result of its own
+    (`retval`, such as a read that delivers nothing)."""
+    if "retval" in inject:
+        return "retval=%d" % inject["retval"]
+    return "error=%s" % inject["error"]
+
+
 def command(case, exe, root):
     """The command line of a run: exe is the program with what starts it."""
     # A case's strings hold bytes, one a character: each argument is passed
@@ -116,8 +124,8 @@ def command(case, exe, root):
         cmd = [tool("strace"), "-o", "/dev/null", "--quiet=path-resolution",
                "-P", os.path.join(root, inject["path"]),
                "-P", os.path.basename(inject["path"]), "-e", "trace=" + inject["call"],
-               "-e", "inject=%s:error=%s:when=%s" % (inject["call"], inject["error"],
-                                                    inject.get("when", 1)),
+               "-e", "inject=%s:%s:when=%s" % (inject["call"], injected(inject),
+                                              inject.get("when", 1)),
                "--"] + cmd
     if harness.get("readonly_mount"):
         # A private mount namespace in which the case's tree is read-only:
@@ -337,9 +345,8 @@ def judge_modes(case, root):
 
 def judge(case, before, root, status, got_stdout, screen, compare_stdout,
           compare_screen=True, on_terminal=False):
-    want_screen = case.get("screen")
-    want_screen = b"" if want_screen is None else \
-        shown_text(cases_lib.to_bytes(expand(want_screen, root)))
+    want_screen = b"".join(shown_text(cases_lib.to_bytes(expand(line, root)))
+                           for line in cases_lib.screen_lines(case, "posix"))
     if on_terminal:
         want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
 
@@ -356,7 +363,7 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
 
 
 def shown_text(data):
-    """A screen line as the native build shows it: the characters that UTF-8
+    """A line of the screen as the native build shows it: the characters that UTF-8
     spells as they are, every other byte (a control, DEL, a C1 control, a
     byte of no well-formed sequence) as "\\x" and two hex digits; then a
     line feed."""
@@ -400,7 +407,7 @@ def inject_variants(case):
         variant = dict(case, _inject=fault)
         variant.update(fault.get("expect", {}))
         variant["name"] = "%s [%s %s %s #%s]" % (case["name"], fault["path"], fault["call"],
-                                                 fault["error"], fault.get("when", 1))
+                                                 injected(fault), fault.get("when", 1))
         variants.append(variant)
     return variants
 

@@ -1,5 +1,6 @@
 #include "end/fatal.h"
 
+#include "end/failure.h"
 #include "end/runend.h"
 
 namespace {
@@ -27,12 +28,14 @@ void AppendCut(const S& s) {
 }  // namespace
 
 void FatalError(const HostStr& message) {
+  if constexpr (kHostRules.stdErrName != nullptr) NoteErrorMessage(message);
   StrSetZ(ErrorLine, "Error: ");
   AppendCut(message);
   ShowAndEnd();
 }
 
 void Refuse(const char* text, const HostView& name, uint8_t status) {
+  if constexpr (kHostRules.stdErrName != nullptr) NoteRefusal(text);
   StrSetZ(ErrorLine, "Error: ");
   HostLen n = 0;
   while (text[n] != '\0') ++n;

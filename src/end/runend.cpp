@@ -1,6 +1,7 @@
 #include "end/runend.h"
 
 #include "common/digits.h"
+#include "end/failure.h"
 #include "end/locations.h"
 #include "end/statuses.h"
 #include "io/stdout.h"
@@ -43,6 +44,9 @@ void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
     LineDigits(where & 0xFFFF, 16, 4);
     LineZ(".\r\n");
     PlatformConsoleLine(ErrorLine, ErrorLineLen);
+  }
+  if constexpr (kHostRules.stdErrName != nullptr) {
+    if (status != 0) SetFailureLine(status, hasLocation, where);
   }
   PlatformExit(status);
 }

@@ -23,7 +23,8 @@ void OutStatement(const uint8_t* p, uint32_t n, RunLocation where);
 // Ends the run with "Runtime error " ... on standard output, status code mod 256.
 [[noreturn]] void RuntimeErrorExit(uint16_t code, RunLocation where);
 // The end of every run: writes out standard output's buffer, writes the
-// run-time error line when a location is given, exits (the port gives back
-// the handlers as its last step). A normal end (status 0) whose buffer
+// run-time error line when a location is given, sets the failure line of
+// a run that fails (end/failure.h), exits (the port gives back the
+// handlers as its last step). A normal end (status 0) whose buffer
 // cannot be written out ends with that failure's line and code instead.
 [[noreturn]] void EndRun(uint8_t status);

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "common/digits.h"
 #include "config/config.h"
 #include "end/fatal.h"
 #include "end/locations.h"
@@ -9,6 +10,7 @@
 #include "files/files.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
+#include "scan/rules.h"
 #include "scan/scan.h"
 
 namespace {
@@ -26,6 +28,17 @@ ScanPlan Plan;
 // The occurrences the scan hands over at a time: a dense block's come from
 // one pass of the filter over its bytes.
 constexpr uint8_t kBatch = 32;
+
+// The occurrences that cross a block boundary, which the scan of the blocks
+// does not find and the copy keeps as they are: counted by pair, for the
+// line that says so on a host that has one (kHostRules.stdErrName). Of the
+// block before, the bytes after its last occurrence that such an
+// occurrence may begin in, at most as many as the longest OldText in use
+// reaches back (TailReach, its length less one).
+uint32_t Crossed[kPairCount];
+uint8_t Tail[kCrossingReach];
+uint16_t TailLen = 0;
+uint16_t TailReach = 0;
 
 // Writes bytes 0..len-1 of `buf` to the destination.
 void WriteToDest(BlockBuf buf, uint16_t len) {
@@ -110,8 +123,9 @@ void AssembleRest(uint16_t chunkLen, uint16_t from) {
 // its output. All report lines of the block come before its output: when the
 // output outgrows OutputBuffer, the scan goes on reporting, the part that
 // fitted is written, and the rest is assembled afresh from the end of the
-// last occurrence that fitted.
-void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
+// last occurrence that fitted. Gives the offset after the block's last
+// occurrence, 0 where it has none.
+uint16_t ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
   uint16_t inPos = 0;
   OutLen = 0;
   bool found = false;
@@ -138,7 +152,7 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
     // The block's output is the block itself: the same one write, made
     // from where the bytes already are.
     WriteToDest(SourceBuffer, chunkLen);
-    return;
+    return 0;
   }
   uint16_t tail = static_cast<uint16_t>(chunkLen - inPos);
   if (!overflowed && Fits(tail)) {
@@ -149,17 +163,80 @@ void ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
   }
   WriteOutput();
   if (overflowed) AssembleRest(chunkLen, resumePos);
+  return inPos;
 }
 
-}  // namespace
+void StartCrossings() {
+  for (uint32_t& n : Crossed) n = 0;
+  TailLen = 0;
+  uint8_t longest = 0;
+  for (int16_t k = HighestPair(Replacements.NumUseStr); k >= 0; --k) {
+    uint8_t len = Replacements.Pairs[k].OldText.len;
+    if (len > longest) longest = len;
+  }
+  TailReach = longest > 0 ? static_cast<uint16_t>(longest - 1) : 0;
+}
 
-// A file is read to its size; a stream until a read delivers nothing, in
-// blocks with the same boundaries: every block but the last is full, a block
-// read gathers as many host reads as it needs, and no empty block follows a
-// full last one (only an empty source is one block of 0 bytes).
-void ReplaceBlocks() {
-  PrepareScan(Replacements, Plan);
-  PrepareReport();
+// The occurrence, if any, that crosses from the block before into the one
+// of `chunkLen` bytes just read.
+void CountCrossing(uint16_t chunkLen) {
+  uint8_t pair = 0;
+  if (TailLen != 0 && FindCrossing(Tail, TailLen, SourceBuffer, chunkLen, Replacements, pair)) {
+    ++Crossed[pair];
+  }
+}
+
+// Keeps the bytes of the block from `from` on (where its last occurrence
+// ended) that an occurrence crossing into the next block may begin in.
+void KeepTail(uint16_t from, uint16_t chunkLen) {
+  uint16_t start = chunkLen - from > TailReach ? static_cast<uint16_t>(chunkLen - TailReach) : from;
+  TailLen = static_cast<uint16_t>(chunkLen - start);
+  for (uint16_t i = 0; i < TailLen; ++i) Tail[i] = SourceBuffer[static_cast<uint16_t>(start + i)];
+}
+
+// One line on standard error, where the copy left occurrences that cross a
+// block boundary: how many, of which pairs, in which source.
+void TellCrossings(CrossingsLine when) {
+  uint32_t total = 0;
+  uint8_t pairs = 0;
+  for (uint32_t n : Crossed) {
+    total += n;
+    if (n != 0) ++pairs;
+  }
+  if (total == 0) return;
+  static HostStr line;
+  StrSetZ(line, kHostRules.stdErrName);
+  StrAppendZ(line, ": ");
+  if (SrcFullName.len == 0) {
+    StrAppendZ(line, "standard input");
+  } else {
+    StrAppend(line, SrcFullName);
+  }
+  StrAppendZ(line, ": ");
+  uint8_t said = 0;
+  for (uint8_t k = 0; k < kPairCount; ++k) {
+    if (Crossed[k] == 0) continue;
+    if (said != 0) StrAppendZ(line, said + 1 == pairs ? " and " : ", ");
+    uint8_t digits[10];
+    uint8_t n = DecimalDigits(Crossed[k], 1, digits);
+    for (uint8_t i = 0; i < n; ++i) StrAppendByte(line, digits[i]);
+    if (said == 0) StrAppendZ(line, Crossed[k] == 1 ? " occurrence" : " occurrences");
+    StrAppendZ(line, " of OldText");
+    StrAppendByte(line, static_cast<uint8_t>('0' + k));
+    ++said;
+  }
+  StrAppendZ(line, total == 1 ? " crossed a block boundary and was left unreplaced"
+                              : " crossed block boundaries and were left unreplaced");
+  if (when == CrossingsLine::kAtEnd) {
+    PlatformSetEndLine(line);
+  } else {
+    PlatformStdErrLine(line);
+  }
+}
+
+// The block loop of ReplaceBlocks.
+void CopyBlocks() {
+  constexpr bool kCountsCrossings = kHostRules.stdErrName != nullptr;
   int32_t totalRead = 0;
   int32_t chunkLen = kBlockSize;
   for (;;) {
@@ -182,7 +259,25 @@ void ReplaceBlocks() {
       RuntimeErrorExit(kIoShortRead, kLocBlockShortRead);
     }
     totalRead += BytesRead;
-    ProcessBlock(static_cast<uint16_t>(chunkLen), totalRead - chunkLen);
+    if constexpr (kCountsCrossings) CountCrossing(static_cast<uint16_t>(chunkLen));
+    uint16_t left = ProcessBlock(static_cast<uint16_t>(chunkLen), totalRead - chunkLen);
+    if constexpr (kCountsCrossings) KeepTail(left, static_cast<uint16_t>(chunkLen));
     if (SourceIsStream ? chunkLen < kBlockSize : totalRead == FileSize) return;
   }
+}
+
+}  // namespace
+
+// A file is read to its size; a stream until a read delivers nothing, in
+// blocks with the same boundaries: every block but the last is full, a block
+// read gathers as many host reads as it needs, and no empty block follows a
+// full last one (only an empty source is one block of 0 bytes). Where the
+// host has lines of its own on standard error, one follows the last block
+// when occurrences crossed a boundary.
+void ReplaceBlocks(CrossingsLine line) {
+  PrepareScan(Replacements, Plan);
+  PrepareReport();
+  if constexpr (kHostRules.stdErrName != nullptr) StartCrossings();
+  CopyBlocks();
+  if constexpr (kHostRules.stdErrName != nullptr) TellCrossings(line);
 }

@@ -18,11 +18,33 @@ BlockBuf OutputBuffer;
 
 uint32_t OpenedSize = 0;
 
+HostStr SrcFullName;
+HostStr DestFullName;
+ReportedStep LastReported = ReportedStep::kOpen;
+uint16_t OpenCode = 0;
+
+void FullNameOf(const HostStr& path, HostStr& full) {
+  if (path.len == 0) {
+    StrClear(full);
+  } else {
+    PlatformFullName(path, full);
+  }
+}
+
+void FullNameOf(const HostView& path, HostStr& full) {
+  static HostStr copy;
+  StrAssign(copy, path);
+  FullNameOf(copy, full);
+}
+
 namespace {
 
-// The source just opened (or not: then 103 is left pending, as DOS leaves
-// it for a file that did not open).
-void TakeSize() {
+// The open of the source gave `code`: it is left pending, and the size of
+// the source just opened is taken (or, where it did not open, 103 is left
+// pending, as DOS leaves it for a file that did not open).
+void TakeOpen(uint16_t code) {
+  if constexpr (kHostRules.stdErrName != nullptr) OpenCode = code;
+  NoteIo(code);
   OpenedSize = 0;
   NoteIo(PlatformFileSize(SourceFile, OpenedSize));
   FileSize = static_cast<int32_t>(OpenedSize);
@@ -33,20 +55,28 @@ void TakeSize() {
 
 void OpenForRead(const HostStr& name, bool fileOnly) {
   StrAssign(SrcName, name, kFileNameCap);
-  NoteIo(PlatformOpenRead(SrcName, fileOnly, SourceFile));
-  TakeSize();
+  if constexpr (kHostRules.stdErrName != nullptr) {
+    FullNameOf(SrcName, SrcFullName);
+    LastReported = ReportedStep::kOpen;
+  }
+  TakeOpen(PlatformOpenRead(SrcName, fileOnly, SourceFile));
 }
 
 InPlaceFit OpenInPlace(const HostView& path, const HostStr& name, uint16_t& code) {
   StrAssign(SrcName, name, kFileNameCap);
+  if constexpr (kHostRules.stdErrName != nullptr) LastReported = ReportedStep::kOpen;
   InPlaceFit fit = PlatformOpenInPlace(path, SourceFile, code);
-  if (fit == InPlaceFit::kMissing) NoteIo(code);
-  if (fit == InPlaceFit::kMissing || fit == InPlaceFit::kFit) TakeSize();
+  if (fit == InPlaceFit::kMissing) TakeOpen(code);
+  if (fit == InPlaceFit::kFit) TakeOpen(0);
   return fit;
 }
 
 bool OpenForWrite(const HostStr& name) {
   StrAssign(DestName, name, kFileNameCap);
+  if constexpr (kHostRules.stdErrName != nullptr) {
+    FullNameOf(DestName, DestFullName);
+    LastReported = ReportedStep::kCreate;
+  }
   bool created = false;
   NoteIo(PlatformCreate(DestName, SourceFile, DestFile, created));
   return created;

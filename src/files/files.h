@@ -45,6 +45,38 @@ constexpr char kTooLargeText[] = "File too large ";
 // before it is narrowed into FileSize; 0xFFFFFFFF for anything larger.
 extern uint32_t OpenedSize;
 
+// On a host with lines of its own on standard error (kHostRules.stdErrName),
+// the full names of the source and the destination as the failure line
+// gives them: each taken from the current directory when its file is
+// opened (SrcFullName is the configuration file's while the search opens
+// it), so that they name the file wherever the run stands when it fails.
+extern HostStr SrcFullName;
+extern HostStr DestFullName;
+// The reported step that a CheckIo follows: the open of SrcName or the
+// create of DestName; and the code the open itself gave, which the size
+// query's 103 replaces when the open fails.
+enum class ReportedStep : uint8_t { kOpen, kCreate };
+extern ReportedStep LastReported;
+extern uint16_t OpenCode;
+// The full name of `path` from the current directory; empty for the empty
+// path, a standard stream.
+void FullNameOf(const HostStr& path, HostStr& full);
+void FullNameOf(const HostView& path, HostStr& full);
+// The source is the file `path` names from the current directory (the
+// empty path: standard input), before it is opened.
+inline void NameSource(const HostStr& path) {
+  if constexpr (kHostRules.stdErrName != nullptr) FullNameOf(path, SrcFullName);
+}
+// The file `path` names from the current directory is edited in place:
+// the source, and the destination that is to take its place, are named by
+// its full name.
+inline void NameEditedFile(const HostView& path) {
+  if constexpr (kHostRules.stdErrName != nullptr) {
+    FullNameOf(path, SrcFullName);
+    StrAssign(DestFullName, SrcFullName);
+  }
+}
+
 // Opens `name` in the current directory for reading; sets SrcName,
 // SourceFile, FileSize and SourceIsStream. With `fileOnly` only a regular
 // file opens (the configuration file: nothing may make the search wait).

@@ -71,6 +71,10 @@ struct HostRules {
                                // nullptr where the host offers no such edit (DOS)
   bool standardFiles;          // the port tells whether standard output and error are files
                                // of the run (PlatformSameFile); DOS cannot
+  const char* stdErrName;      // the program's name before the lines the run writes to
+                               // standard error of its own (see "Lines of standard error"
+                               // below); nullptr where the screen is no stream (DOS): no such
+                               // lines, and none of their code
 };
 
 // The port's own small types: BlockBuf (a handle on a 65521-byte block
@@ -226,8 +230,11 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
 // it overwrites another file of the run.
 FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b);
 
-// The full name of `name`, a file of the current directory: the current
-// directory's full path and the name.
+// The full name of `name`, a file or a directory path taken from the
+// current directory, as the host spells it: the current directory's full
+// path and the name, or the name itself where it is a full path already
+// ("." is the current directory). A name on a drive the host lacks stays
+// as it is.
 void PlatformFullName(const HostStr& name, HostStr& full);
 
 // Where the open file `h` (the configuration file, opened from the current
@@ -332,3 +339,35 @@ void PlatformSilenceStdErr();
 // Windows): kept, and written as one line of standard error as the run
 // ends, after standard output; no byte of it acts as a control code.
 void PlatformSetErrorLine(const HostStr& line);
+
+// --- Lines of standard error (kHostRules.stdErrName) -----------------------
+
+// Where the host's screen is standard error, a stream that a script keeps
+// apart from the report, the run writes lines of its own there besides the
+// error line: one for every failure, and one for the occurrences a copy
+// left because they cross a block boundary. Each begins with
+// kHostRules.stdErrName and ": ". A port without kHostRules.stdErrName need
+// not give these services.
+//
+// Appends to `out` the host's own words for why the host call failed that
+// gave `code` last (Linux: strerror; Windows: the system's message), or the
+// port's where the port refused the call itself (a drive that does not
+// exist). False, and nothing appended, where no call of the host gave
+// `code`: the system's own codes (a short read, a short write without a
+// reason of the host's), or a code taken for another's.
+bool PlatformFailureReason(uint16_t code, HostStr& out);
+// Appends to `out` what the host calls the Ctrl-C that ended the run: on
+// Linux the signal (SIGINT, SIGTERM, SIGHUP), on Windows the console's
+// event (Ctrl-C, Ctrl-Break).
+void PlatformBreakName(HostStr& out);
+// Keeps `line` to be written as the run ends, after standard output's last
+// bytes and before the error line (the copy's line of the occurrences it
+// left); `line` stays where it is until then.
+void PlatformSetEndLine(const HostStr& line);
+// Keeps `line`, the failure line, to be written as the run ends, right
+// after the error line (or, without one, where the error line would
+// stand); `line` stays where it is until then.
+void PlatformSetFailureLine(const HostStr& line);
+// Writes `line` now, as one line of standard error, shown as the error line
+// is.
+void PlatformStdErrLine(const HostStr& line);

@@ -105,9 +105,11 @@ bool SplitArg(uint32_t n, HostStr& dir, HostStr& file) {
 
 // An empty argument names no file: the run ends as it does where the file
 // is not found (the source: 103, "File not open"; the destination: 3, as
-// for a directory that does not exist), with the empty name.
-void NamedNothing(HostStr& name, uint16_t code) {
+// for a directory that does not exist), with the empty name, after the
+// step that would have opened it.
+void NamedNothing(HostStr& name, uint16_t code, ReportedStep step) {
   StrClear(name);
+  if constexpr (kHostRules.stdErrName != nullptr) LastReported = step;
   NoteIo(code);
 }
 
@@ -186,7 +188,10 @@ bool ArgPath(uint32_t n, HostStr& path) {
 void CheckStandardOntoCopy() {
   if (!kHostRules.standardFiles) return;
   static HostStr path;
-  if (ArgPath(1, path)) CheckStandardOnto(path);
+  if (ArgPath(1, path)) {
+    NameSource(path);
+    CheckStandardOnto(path);
+  }
   static HostStr dest;
   static HostStr name;
   if (!SplitArg(2, dest, name) || name.len == 0) return;
@@ -227,6 +232,7 @@ void AllocBuffers() {
 // that leaves the file as it was.
 void EditInPlace(uint32_t n) {
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
+  NameEditedFile(PlatformArg(n));
   static HostStr file;
   bool named = SplitArg(n, SrcDir, file);
   HostView whole = PlatformArg(n);
@@ -329,7 +335,9 @@ void SetupRun() {
   } else if (inPlace) {
     static HostStr path;
     for (uint32_t n = 2; n <= argCount; ++n) {
-      if (ArgPath(n, path)) CheckStandardOnto(path);
+      if (!ArgPath(n, path)) continue;
+      NameEditedFile(PlatformArg(n));
+      CheckStandardOnto(path);
     }
   } else {
     CheckStandardOntoCopy();
@@ -353,7 +361,7 @@ void SetupRun() {
   if (srcNamed) {
     OpenForRead(srcFile);
   } else {
-    NamedNothing(SrcName, kIoFileNotOpen);
+    NamedNothing(SrcName, kIoFileNotOpen, ReportedStep::kOpen);
   }
   CheckIo();
   CheckStandardOntoOpen(SourceFile);
@@ -379,7 +387,7 @@ void SetupRun() {
   if (destNamed) {
     created = OpenForWrite(destFile);
   } else {
-    NamedNothing(DestName, kIoPathNotFound);
+    NamedNothing(DestName, kIoPathNotFound, ReportedStep::kCreate);
   }
   CheckIo();
   CutDestination(created);
@@ -400,7 +408,9 @@ void FinishRun() {
 // Run control: the spine of every run.
 void RunQuendral() {
   SetupRun();
-  ReplaceBlocks();
+  // The run ends with the copy: its line of what it left comes after the
+  // report.
+  ReplaceBlocks(CrossingsLine::kAtEnd);
   FinishRun();
   EndRun(0);
 }

@@ -64,6 +64,52 @@ bool FindMatchByRules(const Bytes& src, uint16_t chunkLen, const ReplaceTable& t
   return false;
 }
 
+// The bytes on both sides of a block boundary as one run: the last
+// `tailLen` bytes before it (the block's after its last occurrence), then
+// the next block's from its first on.
+template <typename Head>
+struct AcrossBoundary {
+  const uint8_t* tail;
+  uint16_t tailLen;
+  const Head& head;
+  uint8_t operator[](uint16_t i) const {
+    return i < tailLen ? tail[i] : head[static_cast<uint16_t>(i - tailLen)];
+  }
+};
+
+// The longest stretch of one side of a boundary that an OldText crossing it
+// can cover: all of it but one byte.
+constexpr uint16_t kCrossingReach = kShortStrCap - 1;
+
+// Whether an occurrence crosses the boundary after `tail` (tailLen bytes,
+// at most kCrossingReach) into `head` (the next block, headLen bytes), as
+// the scan would take it were the two one block: the occurrences from the
+// tail's first byte on, each at the first position that a pair in use
+// matches, the highest pair first, and the next looked for after it; the
+// first that reaches past the tail crosses, and `pair` is its pair. The
+// scan of the blocks finds no such occurrence.
+template <typename Head>
+bool FindCrossing(const uint8_t* tail, uint16_t tailLen, const Head& head, uint16_t headLen,
+                  const ReplaceTable& table, uint8_t& pair) {
+  AcrossBoundary<Head> joined = {tail, tailLen, head};
+  uint16_t len =
+      static_cast<uint16_t>(tailLen + (headLen < kCrossingReach ? headLen : kCrossingReach));
+  for (uint16_t p = 0; p < tailLen;) {
+    uint8_t k = 0;
+    if (!PairAt(joined, len, table, p, k)) {
+      ++p;
+      continue;
+    }
+    uint16_t end = static_cast<uint16_t>(p + table.Pairs[k].OldText.len);
+    if (end > tailLen) {
+      pair = k;
+      return true;
+    }
+    p = end;
+  }
+  return false;
+}
+
 // The first offset from `from` on, below `to`, whose byte `set` marks and
 // whose two bytes, where the block has a second below `to`, `two` marks
 // (bit b0 | b1 << 8); `to` when there is none. The byte-by-byte form of a

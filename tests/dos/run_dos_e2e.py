@@ -104,7 +104,10 @@ def judge(case, before, host_dir, result, got_stdout):
         return ["EXEC of QUENDRAL.EXE failed with DOS error " + result.get("exec", "?")]
     # The screen shows no trailing blanks: both sides are compared without.
     screen = unescape(result["screen"])
-    want_line = case.get("screen")
+    lines = cases_lib.screen_lines(case, "dos")
+    if len(lines) > 1:
+        return ["a DOS screen shows one line, the error line: %r" % lines]
+    want_line = lines[0] if lines else None
     want_screen = b"" if want_line is None else cases_lib.to_bytes(want_line)
     faults = cases_lib.judge_run(case, before, lambda p: cases_lib.find_host(host_dir, p),
                                  int(result["status"]), got_stdout, screen.rstrip(b" "),

@@ -103,6 +103,25 @@ def expand_stdout(text):
     return bytes(out)
 
 
+def screen_lines(case, platform):
+    """The lines a case expects on the screen of `platform` ("posix", "dos"
+    or "win"), in order: `screen` is one line or a list of them, and a line
+    that is an object holds the line of each platform it names (the lines
+    that the Linux and Windows programs write to standard error of their
+    own); a platform it does not name has no such line."""
+    screen = case.get("screen")
+    if screen is None:
+        return []
+    lines = []
+    for line in screen if isinstance(screen, list) else [screen]:
+        if isinstance(line, dict):
+            if platform in line:
+                lines.append(line[platform])
+        else:
+            lines.append(line)
+    return lines
+
+
 def generate(recipe):
     """A generated file: `size` bytes repeating `fill`, then each `put`."""
     size = recipe["size"]

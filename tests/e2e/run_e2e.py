@@ -138,8 +138,11 @@ def command(case, exe, root):
 
 
 def inject_effect(inject):
-    """What strace does at the call: fails it with an error, delays its
+    """What strace does at the call: fails it with an error, gives a result
+    of its own (`retval`, such as a read that delivers nothing), delays its
     start by microseconds, or delivers a signal as it begins."""
+    if "retval" in inject:
+        return "retval=%d" % inject["retval"]
     if "delay_enter" in inject:
         return "delay_enter=%d" % inject["delay_enter"]
     if "signal" in inject:
@@ -418,9 +421,8 @@ def judge_attributes(case, root):
 
 def judge(case, before, root, status, got_stdout, screen, compare_stdout,
           compare_screen=True, on_terminal=False):
-    want_screen = case.get("screen")
-    want_screen = b"" if want_screen is None else \
-        shown_text(cases_lib.to_bytes(expand(want_screen, root)))
+    want_screen = b"".join(shown_text(cases_lib.to_bytes(expand(line, root)))
+                           for line in cases_lib.screen_lines(case, "posix"))
     if on_terminal:
         want_screen = want_screen.replace(b"\n", b"\r\n")  # the terminal's own line end
 
@@ -437,7 +439,7 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
 
 
 def shown_text(data):
-    """A screen line as the native build shows it: the characters that UTF-8
+    """A line of the screen as the native build shows it: the characters that UTF-8
     spells as they are, every other byte (a control, DEL, a C1 control, a
     byte of no well-formed sequence, and the backslash that begins every
     escape) as "\\x" and two hex digits; then a line feed."""

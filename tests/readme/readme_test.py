@@ -11,6 +11,8 @@ A code block that the README wants checked is preceded by a comment:
       status 0, unless the command after it is "echo $?", which shows it.
       The version in the banner and in the line of --version stands for
       the version built (VERSION's).
+      The directory the transcript runs in (its HOME too) shows as
+      /home/you in the output, where the program names a file of it.
   <!-- check: dos [continue] -->   a DOS transcript: "C:\\> " starts a
       command. Each transcript runs in DOSBox, in a fresh drive C: that holds
       QUENDRAL.EXE; the output of a command without a redirection of its
@@ -224,7 +226,9 @@ def run_sh_block(block, work, bindir):
                               stdout=subprocess.PIPE, timeout=TIMEOUT)
     except subprocess.TimeoutExpired:
         return ["README line %d: the transcript did not end within %d s" % (block.line, TIMEOUT)]
-    pieces = STATUS.split(done.stdout)
+    # The transcript's own directory, as a reader's would be named.
+    output = done.stdout.replace(os.path.realpath(work).encode(), b"/home/you")
+    pieces = STATUS.split(output)
     outputs, statuses = pieces[0::2], [int(s) for s in pieces[1::2]]
     faults = []
     for n, (cmd, expected) in enumerate(cmds):

@@ -263,3 +263,17 @@ void PlatformSetErrorLine(const HostStr& line) {
   Machine.shown = true;
   Machine.screen.assign(reinterpret_cast<const char*>(line.bytes), line.len);
 }
+
+bool PlatformFailureReason(uint16_t code, HostStr& out) {
+  if (code == 0 || code != Machine.failedCode) return false;
+  StrAppendZ(out, Machine.failedWhy.c_str());
+  return true;
+}
+
+void PlatformBreakName(HostStr& out) { StrAppendZ(out, "SIGINT"); }
+
+void PlatformSetEndLine(const HostStr& line) { Machine.stdErr.push_back(Text(line)); }
+
+void PlatformSetFailureLine(const HostStr& line) { Machine.stdErr.push_back(Text(line)); }
+
+void PlatformStdErrLine(const HostStr& line) { Machine.stdErr.push_back(Text(line)); }

@@ -28,6 +28,11 @@ struct TestMachine {
   // The error line the run showed, and whether it showed one.
   std::string screen;
   bool shown = false;
+  // The run's other lines on standard error, in the order the run set
+  // them; and the reason the host gives for the failure of `failedCode`.
+  std::vector<std::string> stdErr;
+  uint16_t failedCode = 0;
+  std::string failedWhy;
   int status = -1;  // exit status of the run, -1 while it goes on
   std::vector<std::string> args;
   std::map<std::string, std::string> env;

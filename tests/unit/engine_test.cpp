@@ -528,6 +528,73 @@ TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
   }
 }
 
+// --- Occurrences across a block boundary -------------------------------------
+
+// The occurrence the scan of two blocks leaves across their boundary, taken
+// as the scan of the two as one block would take it; the next block's
+// bytes are read no farther than the text that crosses.
+TEST(FindCrossing, CasesOfTheRules) {
+  const std::string kLongest = std::string(254, 'a') + "b";
+  struct {
+    const char* name;
+    uint8_t numUse;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string tail;  // the block's bytes after its last occurrence
+    std::string head;  // the next block's first bytes
+    int pair;          // the pair that crosses, -1 for none
+  } cases[] = {
+      {"a text across the boundary", 0, {{"XYZ", ""}}, "..XY", "Z..", 0},
+      {"its first byte the block's last", 0, {{"XYZ", ""}}, "..X", "YZ.", 0},
+      {"its last byte the next block's first", 0, {{"XYZ", ""}}, "XY", "Z", 0},
+      {"nothing across", 0, {{"XYZ", ""}}, "..XY", "..", -1},
+      {"one that ends at the boundary does not cross it", 0, {{"XY", ""}}, "..XY", "Z", -1},
+      {"the highest pair first at a position", 1, {{"ab", ""}, {"abcd", ""}}, "xab", "cd", 1},
+      {"the highest pair first, though shorter", 1, {{"abcd", ""}, {"abc", ""}}, "ab", "cd", 1},
+      {"a lower pair where the higher does not match",
+       1,
+       {{"abcd", ""}, {"bc", ""}},
+       "ab",
+       "cd",
+       0},
+      {"two pairs overlapping there: the earlier taken",
+       1,
+       {{"YZW", ""}, {"XYZ", ""}},
+       "XY",
+       "ZW",
+       1},
+      {"two pairs overlapping there, swapped", 1, {{"XYZ", ""}, {"YZW", ""}}, "XY", "ZW", 0},
+      {"one wholly in the tail hides the one it overlaps",
+       1,
+       {{"aaX", ""}, {"XYZ", ""}},
+       "aaXY",
+       "Z",
+       -1},
+      {"one wholly in the tail, then one across", 1, {{"aa", ""}, {"aXY", ""}}, "aaaX", "Y", 1},
+      {"past the next block's end: no occurrence", 0, {{"abcd", ""}}, "ab", "c", -1},
+      {"an empty tail: the last occurrence ended at the boundary", 0, {{"ab", ""}}, "", "b", -1},
+      {"the longest text, from the farthest byte",
+       0,
+       {{kLongest, ""}},
+       std::string(254, 'a'),
+       "b",
+       0},
+      {"an empty old text never matches", 1, {{"", "x"}, {"", "y"}}, "ab", "cd", -1},
+      {"pairs above NumUseStr are not tried", 0, {{"zz", ""}, {"XYZ", ""}}, "XY", "Z", -1},
+  };
+  for (const auto& c : cases) {
+    ReplaceTable t = Table(c.numUse, c.pairs);
+    const uint8_t* tail = reinterpret_cast<const uint8_t*>(c.tail.data());
+    bool overrun = false;
+    OffsetView head{reinterpret_cast<const uint8_t*>(c.head.data()),
+                    static_cast<uint16_t>(c.head.size()), &overrun};
+    uint8_t pair = 0xEE;
+    bool found = FindCrossing(tail, static_cast<uint16_t>(c.tail.size()), head,
+                              static_cast<uint16_t>(c.head.size()), t, pair);
+    EXPECT_EQ(found ? pair : -1, c.pair) << c.name;
+    EXPECT_FALSE(overrun) << c.name;
+  }
+}
+
 // --- Report line and hexadecimal position -----------------------------------
 
 TEST(HexDigits, Cases) {
@@ -859,6 +926,63 @@ TEST_F(EngineTest, StreamSourceGivesTheBlocksOfAFileOfTheSameBytes) {
   }
 }
 
+// The copy keeps every occurrence across a boundary as it is; one line,
+// kept for the end of the run, counts them by pair, as the scan of two
+// blocks as one would have taken them, after the last occurrence of the
+// block before.
+TEST_F(EngineTest, OccurrencesAcrossBoundariesAreCountedInOneLine) {
+  struct {
+    const char* name;
+    ReplaceTable table;
+    std::string src;
+    std::string dest;
+    std::string line;  // empty: none
+  } cases[] = {
+      {"none across", Table(0, {{"XY", "-"}}), Gen(30010, 'x', {{100, "XY"}}),
+       Gen(30009, 'x', {{100, "-"}}), ""},
+      {"one at each boundary of three blocks", Table(0, {{"XYZ", "-"}}),
+       Gen(29999 * 2 + 50, 'x', {{29998, "XYZ"}, {59996, "XYZ"}}),
+       Gen(29999 * 2 + 50, 'x', {{29998, "XYZ"}, {59996, "XYZ"}}),
+       "quendral: /in/IN.TXT: 2 occurrences of OldText0 crossed block boundaries and were left "
+       "unreplaced"},
+      {"two pairs overlapping at a boundary, and another pair at the next",
+       Table(2, {{"YZW", "-"}, {"XYZ", "-"}, {"abcd", "-"}}),
+       Gen(29999 * 2 + 50, 'x', {{29997, "XYZW"}, {59996, "abcd"}}),
+       Gen(29999 * 2 + 50, 'x', {{29997, "XYZW"}, {59996, "abcd"}}),
+       "quendral: /in/IN.TXT: 1 occurrence of OldText1 and 1 of OldText2 crossed block "
+       "boundaries and were left unreplaced"},
+      {"what the block's last occurrence took does not cross",
+       Table(1, {{"YZW", "-"}, {"XYZ", "+"}}), Gen(30010, 'x', {{29996, "XYZW"}}),
+       Gen(30008, 'x', {{29996, "+W"}}), ""},
+      {"a stream's blocks alike", Table(0, {{"XYZ", "-"}}), Gen(30010, 'x', {{29998, "XYZ"}}),
+       Gen(30010, 'x', {{29998, "XYZ"}}),
+       "quendral: /in/IN.TXT: 1 occurrence of OldText0 crossed a block boundary and was left "
+       "unreplaced"},
+  };
+  for (const auto& c : cases) {
+    ResetMachine();
+    StrSetZ(SrcName, "IN.TXT");
+    StrSetZ(SrcFullName, "/in/IN.TXT");
+    bool stream = std::string(c.name).find("stream") != std::string::npos;
+    if (stream) Machine.streams.insert("IN.TXT");
+    SourceIsStream = stream;
+    Machine.files["IN.TXT"] = c.src;
+    NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
+    bool created = false;
+    NoteIo(PlatformCreate(Host("OUT.TXT"), kNoFile, DestFile, created));
+    FileSize = stream ? 0 : static_cast<int32_t>(c.src.size());
+    ASSERT_TRUE(PlatformAllocBlock(SourceBuffer));
+    ASSERT_TRUE(PlatformAllocBlock(OutputBuffer));
+    Replacements = c.table;
+    EXPECT_FALSE(EndsRun([] { ReplaceBlocks(CrossingsLine::kAtEnd); })) << c.name;
+    SourceIsStream = false;
+    EXPECT_EQ(Machine.files["OUT.TXT"], c.dest) << c.name;
+    std::vector<std::string> lines;
+    if (!c.line.empty()) lines.push_back(c.line);
+    EXPECT_EQ(Machine.stdErr, lines) << c.name;
+  }
+}
+
 TEST_F(EngineTest, EmptyDirectoriesChangeNothing) {
   EngineRun r = RunEngine(Gen(30000, 'x'), Table(0, {{"x", "yy"}}));
   EXPECT_FALSE(r.ended);
@@ -866,6 +990,8 @@ TEST_F(EngineTest, EmptyDirectoriesChangeNothing) {
   EXPECT_EQ(r.dest, Gen(60000, 'y'));
 }
 
+// Each with its line on standard error: what the step was doing, to which
+// file, and why, in the host's words where it has them, else the system's.
 TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
   struct {
     const char* name;
@@ -876,41 +1002,55 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
     std::string out;
     int status;
     std::string dest;
+    std::string failure;
   } cases[] = {
       {"source directory gone", "abc", Table(0, {{"b", "B"}}),
        [] {
          SrcDirReached = MarkOf("C:\\GONE");
          Machine.dirCodes["C:\\GONE"] = 3;
        },
-       -1, "Runtime error 003 at 0002:0003.\r\n", 3, ""},
+       -1, "Runtime error 003 at 0002:0003.\r\n", 3, "",
+       "quendral: returning to the directory of /w/IN.TXT: Invalid directory specification"},
       {"destination directory gone: after the report lines", "abc", Table(0, {{"b", "B"}}),
        [] {
          DestDirReached = MarkOf("C:\\GONE");
          Machine.dirCodes["C:\\GONE"] = 3;
+         Machine.failedCode = 3;
+         Machine.failedWhy = "No such file or directory";
        },
-       -1, Report(0, "IN.TXT", "1") + "Runtime error 003 at 0002:0007.\r\n", 3, ""},
+       -1, Report(0, "IN.TXT", "1") + "Runtime error 003 at 0002:0007.\r\n", 3, "",
+       "quendral: returning to the directory of /w/OUT.TXT: No such file or directory"},
       {"source shorter than when it was opened", Gen(30005, 'a'), Table(0, {{"b", "B"}}), nullptr,
-       30010, kNotFound + "Runtime error 100 at 0002:0005.\r\n", 100, Gen(29999, 'a')},
+       30010, kNotFound + "Runtime error 100 at 0002:0005.\r\n", 100, Gen(29999, 'a'),
+       "quendral: reading /w/IN.TXT: It ended before its size: it shrank while it was read"},
       {"destination not open", "abc", Table(0, {{"b", "B"}}), [] { DestFile = kNoFile; }, -1,
-       Report(0, "IN.TXT", "1") + "Runtime error 103 at 0002:0008.\r\n", 103, ""},
+       Report(0, "IN.TXT", "1") + "Runtime error 103 at 0002:0008.\r\n", 103, "",
+       "quendral: writing /w/OUT.TXT: File not open"},
       {"destination disk full", "abc", Table(0, {{"z", "Z"}}),
        [] {
          DestFile = kStdOut;
+         StrClear(DestFullName);
          Machine.outRoom = 2;
        },
-       -1, "abRuntime error 101 at 0002:0008.\r\n", 101, ""},
+       -1, "abRuntime error 101 at 0002:0008.\r\n", 101, "",
+       "quendral: writing standard output: Disk write error"},
       {"not-found line cannot be written", "abc", Table(0, {{"z", "Z"}}),
        [] {
          Machine.outIsDevice = true;
          Machine.outRoom = 4;
+         Machine.failedCode = 101;
+         Machine.failedWhy = "Broken pipe";
        },
-       -1, "    Runtime error 101 at 0002:0103.\r\n", 101, ""},
+       -1, "    Runtime error 101 at 0002:0103.\r\n", 101, "",
+       "quendral: writing standard output: Broken pipe"},
   };
   for (const auto& c : cases) {
     ResetMachine();
     SrcDirReached = DirMark{};
     DestDirReached = DirMark{};
     StrSetZ(SrcName, "IN.TXT");
+    StrSetZ(SrcFullName, "/w/IN.TXT");
+    StrSetZ(DestFullName, "/w/OUT.TXT");
     Machine.files["IN.TXT"] = c.src;
     NoteIo(PlatformOpenRead(Host("IN.TXT"), false, SourceFile));
     bool created = false;
@@ -925,6 +1065,7 @@ TEST_F(EngineTest, FailuresEndTheRunAtTheirStep) {
     EXPECT_EQ(Machine.status, c.status) << c.name;
     EXPECT_EQ(Machine.out, c.out) << c.name;
     EXPECT_EQ(Machine.files["OUT.TXT"], c.dest) << c.name;
+    EXPECT_EQ(Machine.stdErr, std::vector<std::string>{c.failure}) << c.name;
   }
 }
 

@@ -57,6 +57,29 @@ TEST(WinErrorCode, EachWin32CodeGivesWhatDosGivesForTheSameCase) {
   }
 }
 
+// The failure line's reason is that of the call that gave the code being
+// reported: never another call's, kept from earlier.
+TEST(LastFailure, IsTheLastCallsAndOnlyForItsCode) {
+  uint32_t err = 0;
+  const char* why = nullptr;
+  WinErrorCode(5, HostOp::kCreate);
+  ASSERT_TRUE(LastFailure(5, err, why));
+  EXPECT_EQ(err, 5u);
+  EXPECT_EQ(why, nullptr);
+  EXPECT_FALSE(LastFailure(103, err, why)) << "a code no call of Windows gave";
+  WinErrorCode(2, HostOp::kDir);
+  EXPECT_FALSE(LastFailure(5, err, why)) << "an earlier failure is not the last";
+  ASSERT_TRUE(LastFailure(3, err, why));
+  EXPECT_EQ(err, 2u) << "the Win32 error behind the code";
+  NoteOwnFailure("No such drive", kIoBadDrive);
+  ASSERT_TRUE(LastFailure(kIoBadDrive, err, why));
+  EXPECT_STREQ(why, "No such drive");
+  NoteWinFailure(112, kIoShortWrite);
+  ASSERT_TRUE(LastFailure(kIoShortWrite, err, why));
+  EXPECT_EQ(err, 112u);
+  EXPECT_FALSE(LastFailure(0, err, why)) << "0 is no failure";
+}
+
 TEST(CommandTail, FollowsTheProgramName) {
   struct {
     const char* line;

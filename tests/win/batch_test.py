@@ -54,11 +54,18 @@ echo self-copy: refused
 """
 
 WANT_SAID = b"copy: done\r\nusage: destination not set\r\nself-copy: refused\r\n"
-WANT_FILES = {
-    "OUT.TXT": b"heLLo\r\n",
-    "IN.TXT": b"hello\r\n",
-    "SCREEN3.LOG": b"Error: Can not be copied into itself\r\n",
-}
+
+
+def want_files(win_folder):
+    """The files afterwards; the refusal's two lines of standard error, the
+    second with the source's full name."""
+    return {
+        "OUT.TXT": b"heLLo\r\n",
+        "IN.TXT": b"hello\r\n",
+        "SCREEN3.LOG": b"Error: Can not be copied into itself\r\n"
+                       b"QUENDRAL: copying %s%s\\IN.TXT: Can not be copied into itself\r\n"
+                       % (wine_env.DRIVE.encode(), win_folder.encode()),
+    }
 
 
 def main():
@@ -101,7 +108,7 @@ def main():
     faults = []
     if proc.stdout != WANT_SAID:
         faults.append("the batch file said %r, expected %r" % (proc.stdout, WANT_SAID))
-    for name, want in WANT_FILES.items():
+    for name, want in want_files(win_folder).items():
         path = os.path.join(folder, name)
         got = open(path, "rb").read() if os.path.isfile(path) else None
         if got != want:

@@ -93,12 +93,12 @@ def list_record(case, tag, case_dir, program):
     return cases_lib.runner_record(case, tag, case_dir, program, win_text, extra)
 
 
-def screen_line(line):
-    """The error line as the Windows build writes it to standard error when
-    that is a file: the line's bytes, whole, then CR LF."""
-    if line is None:
-        return b""
-    return cases_lib.to_bytes(line) + b"\r\n"
+def screen_text(case, case_dir):
+    """The lines the Windows build writes to standard error when that is a
+    file: each line's bytes, whole, then CR LF; `{root}` is the case's
+    directory."""
+    return b"".join(cases_lib.to_bytes(win_text(line, case_dir)) + b"\r\n"
+                    for line in cases_lib.screen_lines(case, "win"))
 
 
 def stage(case, host_dir):
@@ -108,7 +108,7 @@ def stage(case, host_dir):
     return before
 
 
-def judge(case, before, host_dir, result, got_stdout, got_screen):
+def judge(case, before, host_dir, case_dir, result, got_stdout, got_screen):
     if "setup" in result:
         return ["the launcher could not start the case: " + result["setup"]]
     harness = case.get("harness", {})
@@ -116,7 +116,7 @@ def judge(case, before, host_dir, result, got_stdout, got_screen):
         "close", [])
     return cases_lib.judge_run(case, before, lambda p: cases_lib.find_host(host_dir, p),
                                int(result["status"]), got_stdout, got_screen,
-                               screen_line(case.get("screen")), compare_stdout=compare_stdout,
+                               screen_text(case, case_dir), compare_stdout=compare_stdout,
                                compare_screen=2 not in harness.get("close", []),
                                stdout_prefix="ctrl_c_after_ms" in case.get("win", {}),
                                root=host_dir)
@@ -254,7 +254,7 @@ def main():
             skipped += 1
             print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))
             continue
-        results.append((case, judge(case, before, host_dir, result,
+        results.append((case, judge(case, before, host_dir, "%s\\%s" % (win_folder, tag), result,
                                     read_bytes(os.path.join(out_dir, tag + ".OUT")),
                                     read_bytes(os.path.join(out_dir, tag + ".ERR"))), [tag]))
     passed, failed = cases_lib.report(results)

@@ -137,5 +137,6 @@ struct DirMark {
 // "\" and ":" end a directory part, of at most 67 bytes; DOS names are 8.3,
 // the extension's full stop included in its 4. PATH's entries are separated
 // by ";", each taken as it stands, quotes included. "/?" alone asks for the
-// usage text; there are no GNU-style options on DOS.
-constexpr HostRules kHostRules = {"\\:", 67, 8, 4, ";", false, false, nullptr, false};
+// usage text; there are no GNU-style options on DOS. The screen is the PC
+// text screen, no stream of its own: the error line is the one line there.
+constexpr HostRules kHostRules = {"\\:", 67, 8, 4, ";", false, false, nullptr, false, nullptr};

@@ -39,7 +39,9 @@ char HostBuf[kHostStrCap + 1];
 bool StdOutDevice = false;
 bool StdOutTerminal = false;
 
+// The signal seen, 0 for none; and the one that ended the run.
 volatile sig_atomic_t BreakSeen = 0;
+int BreakSignal = 0;
 
 // The signals the run takes over: the first end the run as Ctrl-C does, the
 // others are ignored, so that a closed pipe on standard output (SIGPIPE) and
@@ -49,12 +51,13 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 struct sigaction SavedBreak[sizeof kBreakSignals / sizeof kBreakSignals[0]];
 struct sigaction SavedIgnored[sizeof kIgnoredSignals / sizeof kIgnoredSignals[0]];
 
-void OnInterrupt(int) { BreakSeen = 1; }
+void OnInterrupt(int sig) { BreakSeen = sig; }
 
 // Every service call looks for Ctrl-C first, as DOS does.
 // The flag is taken once: the end of the run makes service calls of its own.
 void CheckBreak() {
   if (BreakSeen) {
+    BreakSignal = BreakSeen;
     BreakSeen = 0;
     BreakHandler();
   }
@@ -185,6 +188,10 @@ void PlatformExit(uint8_t status) {
   __gcov_dump();
 #endif
   _exit(status);
+}
+
+void PlatformBreakName(HostStr& out) {
+  StrAppendZ(out, BreakSignal == SIGTERM ? "SIGTERM" : BreakSignal == SIGHUP ? "SIGHUP" : "SIGINT");
 }
 
 // --- Command line and environment ------------------------------------------
@@ -322,7 +329,10 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
       // Made by another meanwhile, or a symbolic link to nothing: the name
       // exists, and only an existing file behind it is written.
       fd = OpenTaking(host, O_WRONLY, 0);
-      if (fd < 0 && errno == ENOENT) return kIoAccessDenied;
+      if (fd < 0 && errno == ENOENT) {
+        NoteOwnFailure("A symbolic link to nothing", kIoAccessDenied);
+        return kIoAccessDenied;
+      }
     }
   }
   if (fd < 0) return HostErrorCode(errno, HostOp::kCreate);
@@ -396,11 +406,15 @@ namespace {
   for (;;) {
     if (n < 0) {
       if (errno != EINTR) {
-        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EPIPE) return 0;
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EPIPE) {
+          NoteHostFailure(errno, kIoShortWrite);
+          return 0;
+        }
         return HostErrorCode(errno, HostOp::kWrite);
       }
       CheckBreak();
     } else if (n == 0) {
+      NoteOwnFailure("No byte was written", kIoShortWrite);
       return 0;
     } else {
       put = static_cast<uint16_t>(put + n);
@@ -472,12 +486,14 @@ FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
 // alone.
 void PlatformFullName(const HostStr& name, HostStr& full) {
   static char dir[kHostStrCap + 1];
+  const char* host = HostPath(name.bytes, name.len);
   StrClear(full);
-  if (getcwd(dir, sizeof dir) != nullptr) {
+  if (host[0] != '/' && getcwd(dir, sizeof dir) != nullptr) {
     StrSetZ(full, dir);
+    if (strcmp(host, ".") == 0) return;
     if (full.len == 0 || full.bytes[full.len - 1] != '/') StrAppendZ(full, "/");
   }
-  StrAppend(full, name);
+  StrAppendZ(full, host);
 }
 
 void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {

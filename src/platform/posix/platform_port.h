@@ -33,7 +33,8 @@ struct DirMark {
 // the usage text, the host's users ask for its own help with -h or --help,
 // for the version with --version and for the configuration a run would use
 // with --show-config (the GNU convention); --in-place edits the files after
-// it.
+// it. The program's own lines on standard error begin with its name, as
+// those of the host's tools do.
 constexpr HostRules kHostRules = {"/",
                                   sizeof(HostStr::bytes),
                                   sizeof(HostStr::bytes),
@@ -42,4 +43,5 @@ constexpr HostRules kHostRules = {"/",
                                   false,
                                   true,
                                   "--in-place",
-                                  true};
+                                  true,
+                                  "quendral"};

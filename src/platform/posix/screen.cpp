@@ -1,6 +1,8 @@
 // The error line on standard error, written as the run ends, after standard
 // output, as one line ended by a line feed: on a terminal as elsewhere it is
 // a line of text, so the user's screen and scroll-back are never cleared.
+// The run's other lines there (the failure line after the error line) are
+// written in the same way, by the one writer below.
 // The bytes that spell UTF-8 text are written as they are; every other byte
 // is escaped (host_text.h), so none acts as a control code.
 #include "screen.h"
@@ -13,10 +15,13 @@
 
 namespace {
 
-// The error line of the run, where the core keeps it.
+// The lines the run ends with (the copy's last line, the error line, the
+// failure line), where the core keeps them.
+const HostStr* EndLine = nullptr;
 const HostStr* Line = nullptr;
 // Standard error is a file of the run: nothing goes into it.
 bool Silenced = false;
+const HostStr* FailureLine = nullptr;
 
 void Put(const void* s, size_t n) {
   ssize_t ignored = write(STDERR_FILENO, s, n);
@@ -28,6 +33,11 @@ void Put(const void* s, size_t n) {
 void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
 void PlatformSilenceStdErr() { Silenced = true; }
+void PlatformSetEndLine(const HostStr& line) { EndLine = &line; }
+
+void PlatformSetFailureLine(const HostStr& line) { FailureLine = &line; }
+
+void PlatformStdErrLine(const HostStr& line) { ScreenLineNow(line); }
 
 void ScreenLineNow(const HostStr& line) {
   if (Silenced) return;
@@ -49,5 +59,7 @@ void ScreenLineNow(const HostStr& line) {
 }
 
 void ScreenEnd() {
+  if (EndLine != nullptr) ScreenLineNow(*EndLine);
   if (Line != nullptr) ScreenLineNow(*Line);
+  if (FailureLine != nullptr) ScreenLineNow(*FailureLine);
 }

@@ -3,7 +3,8 @@
 
 #include "platform/platform.h"
 
-// Writes the error line, when the run set one, at the end of the run.
+// Writes the lines the run set to end with (the copy's last line, the
+// error line, the failure line), at the end of the run.
 void ScreenEnd();
 // Writes `line` as one line of standard error now, shown as the error line
 // is (a warning that the run goes on after).

@@ -13,6 +13,8 @@ namespace {
 // notes the event and returns: Windows runs it holding the lock that
 // SetConsoleCtrlHandler takes, which the end of the run needs.
 volatile LONG BreakSeen = 0;
+// The console's event that was seen first.
+volatile DWORD BreakEvent = CTRL_C_EVENT;
 volatile LONG BreakTaken = 0;
 volatile LONG InHostCall = 0;
 HANDLE MainThread = nullptr;
@@ -38,6 +40,7 @@ DWORD WINAPI WatchBreak(void*) {
 
 BOOL WINAPI OnConsoleCtrl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (BreakSeen == 0) BreakEvent = event;
   if (InterlockedExchange(&BreakSeen, 1) == 0) {
     HANDLE watch = CreateThread(nullptr, 0, WatchBreak, nullptr, 0, nullptr);
     if (watch != nullptr) CloseHandle(watch);
@@ -57,6 +60,10 @@ void StopBreakWatch() { SetConsoleCtrlHandler(OnConsoleCtrl, FALSE); }
 
 void CheckBreak() {
   if (BreakSeen != 0 && TakeBreak()) BreakHandler();
+}
+
+void PlatformBreakName(HostStr& out) {
+  StrAppendZ(out, BreakEvent == CTRL_BREAK_EVENT ? "Ctrl-Break" : "Ctrl-C");
 }
 
 void EnterHost() { InterlockedExchange(&InHostCall, 1); }

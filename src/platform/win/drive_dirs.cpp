@@ -1,5 +1,6 @@
 #include "drive_dirs.h"
 
+#include "host_errors.h"
 #include "host_text.h"
 #include "platform/platform.h"
 
@@ -34,8 +35,17 @@ void KeepDriveDir() {
   SetEnvironmentVariableW(var, DriveCur);
 }
 
+namespace {
+
+uint16_t NoSuchDrive() {
+  NoteOwnFailure("No such drive", kIoBadDrive);
+  return kIoBadDrive;
+}
+
+}  // namespace
+
 uint16_t SelectDrive(uint8_t letter) {
-  if (!DriveExists(letter)) return kIoBadDrive;
+  if (!DriveExists(letter)) return NoSuchDrive();
   CurrentDir(DriveCur);
   wchar_t var[4];
   DriveDirVar(letter, var);
@@ -43,7 +53,7 @@ uint16_t SelectDrive(uint8_t letter) {
   DWORD n = GetEnvironmentVariableW(var, DriveDir, kWideCap);
   if (n == 0 || n >= kWideCap || !SetCurrentDirectoryW(DriveDir)) {
     wchar_t root[4] = {var[1], L':', L'\\', L'\0'};
-    if (!SetCurrentDirectoryW(root)) return kIoBadDrive;
+    if (!SetCurrentDirectoryW(root)) return NoSuchDrive();
   }
   KeepDriveDir();
   return 0;

@@ -35,9 +35,16 @@ constexpr WinErrorRow kWinErrors[] = {
     {995, kIoGeneralFailure},  // ERROR_OPERATION_ABORTED: an I/O ended with no Ctrl-C behind it
 };
 
-}  // namespace
+// The last failure of Windows: the code the port gave for it, and the Win32
+// error or the port's own words.
+struct WinFailure {
+  uint16_t code;
+  uint32_t err;
+  const char* why;
+};
+WinFailure Last = {0, 0, nullptr};
 
-uint16_t WinErrorCode(uint32_t err, HostOp op) {
+uint16_t CodeOf(uint32_t err, HostOp op) {
   // The device failures that DOS raises as critical errors 0 to 12.
   if (err >= kWriteProtect && err <= kGenFailure) {
     return static_cast<uint16_t>(kIoCriticalBase + (err - kWriteProtect));
@@ -53,4 +60,23 @@ uint16_t WinErrorCode(uint32_t err, HostOp op) {
     if (row.err == err) return row.code;
   }
   return kIoGeneralFailure;
+}
+
+}  // namespace
+
+uint16_t WinErrorCode(uint32_t err, HostOp op) {
+  uint16_t code = CodeOf(err, op);
+  NoteWinFailure(err, code);
+  return code;
+}
+
+void NoteWinFailure(uint32_t err, uint16_t code) { Last = {code, err, nullptr}; }
+
+void NoteOwnFailure(const char* why, uint16_t code) { Last = {code, 0, why}; }
+
+bool LastFailure(uint16_t code, uint32_t& err, const char*& why) {
+  if (code == 0 || Last.code != code) return false;
+  err = Last.err;
+  why = Last.why;
+  return true;
 }

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "break_watch.h"
+#include "common/digits.h"
 #include "drive_dirs.h"
 #include "handles.h"
 #include "host_errors.h"
@@ -76,8 +77,14 @@ uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp o
                   bool* existed = nullptr) {
   int slot = kFirstFileSlot;
   while (slot < kSlots && Slot[slot] != nullptr) ++slot;
-  if (slot == kSlots) return kIoTooManyFiles;
-  if (!DriveOfNameExists(name)) return kIoBadDrive;
+  if (slot == kSlots) {
+    NoteOwnFailure("As many files are open as DOS gives a program (20)", kIoTooManyFiles);
+    return kIoTooManyFiles;
+  }
+  if (!DriveOfNameExists(name)) {
+    NoteOwnFailure("No such drive", kIoBadDrive);
+    return kIoBadDrive;
+  }
   const wchar_t* host = HostPath(name);
   // Others may read and write the file meanwhile, as under DOS without SHARE.
   EnterHost();
@@ -268,11 +275,11 @@ uint16_t PlatformMarkDir(DirMark& mark) {
   mark.path[0] = L'\0';
   wchar_t* cur = FullBuf;
   DWORD n = CurrentDir(cur);
-  if (n == 0 || n >= kDirMarkCap) return kIoPathNotFound;
   // Removed while the caller stood in it (Windows itself forbids that; a
   // host below Wine does not): no name leads there.
-  DWORD attributes = GetFileAttributesW(cur);
+  DWORD attributes = n == 0 || n >= kDirMarkCap ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(cur);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    NoteOwnFailure("The current directory does not exist", kIoPathNotFound);
     return kIoPathNotFound;
   }
   __builtin_memcpy(mark.path, cur, (n + 1) * sizeof(wchar_t));
@@ -339,7 +346,10 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h,
   }
   bool existed = true;
   uint16_t code = OpenSlot(name, GENERIC_WRITE, disposition, HostOp::kCreate, h, &existed);
-  if (code == kIoPathNotFound && disposition == OPEN_EXISTING) return kIoAccessDenied;
+  if (code == kIoPathNotFound && disposition == OPEN_EXISTING) {
+    NoteOwnFailure("A symbolic link to nothing", kIoAccessDenied);
+    return kIoAccessDenied;
+  }
   created = code == 0 && !existed;
   return code;
 }
@@ -415,12 +425,16 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
       DWORD err = GetLastError();
       if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL || err == ERROR_BROKEN_PIPE ||
           err == ERROR_NO_DATA) {
+        NoteWinFailure(err, kIoShortWrite);
         break;
       }
       CheckBreak();
       return WinErrorCode(err, HostOp::kWrite);
     }
-    if (n == 0) break;
+    if (n == 0) {
+      NoteOwnFailure("No byte was written", kIoShortWrite);
+      break;
+    }
     put = static_cast<uint16_t>(put + n);
   }
   return 0;
@@ -461,9 +475,10 @@ FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
   return Compare(Slot[a], Slot[b]);
 }
 
+// The full path as Windows spells it, without the long form's prefix.
 void PlatformFullName(const HostStr& name, HostStr& full) {
-  const wchar_t* host = HostPath(name);
-  DWORD n = GetFullPathNameW(host, kWideCap, ArgBuf, nullptr);
+  HostPath(name);  // the name in wide characters, in WideBuf
+  DWORD n = GetFullPathNameW(WideBuf, kWideCap, ArgBuf, nullptr);
   if (n == 0 || n >= kWideCap) {
     StrAssign(full, name);
     return;
@@ -473,6 +488,34 @@ void PlatformFullName(const HostStr& name, HostStr& full) {
 
 // Windows gives a file its folder's permissions; owners are not compared.
 void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
+
+// The system's message for the Win32 error, in the program's code page, on
+// one line.
+bool PlatformFailureReason(uint16_t code, HostStr& out) {
+  uint32_t err = 0;
+  const char* why = nullptr;
+  if (!LastFailure(code, err, why)) return false;
+  if (why != nullptr) {
+    StrAppendZ(out, why);
+    return true;
+  }
+  static wchar_t text[2048];
+  static HostStr bytes;
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,
+      nullptr, err, 0, text, sizeof text / sizeof text[0], nullptr);
+  while (n > 0 && (text[n - 1] == L' ' || text[n - 1] == L'\r' || text[n - 1] == L'\n')) --n;
+  if (n == 0) {
+    StrAppendZ(out, "Windows error ");
+    uint8_t digits[10];
+    uint8_t k = DecimalDigits(err, 1, digits);
+    for (uint8_t i = 0; i < k; ++i) StrAppendByte(out, digits[i]);
+    return true;
+  }
+  ToSystemBytes(text, n, bytes);
+  StrAppend(out, bytes);
+  return true;
+}
 
 // --- Editing in place --------------------------------------------------------
 
@@ -522,6 +565,7 @@ uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
   // names would lose them.
   if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
       info.nNumberOfLinks != 1) {
+    NoteOwnFailure("The file is read-only", kIoAccessDenied);
     return kIoAccessDenied;
   }
   int slot = kFirstFileSlot;

@@ -30,7 +30,9 @@ struct DirMark {
 // interpreter does (a ";" inside the quotes separates nothing). "/?" alone
 // asks for the usage text, as Windows' own commands have it; a batch file's
 // "-h" stays a file name, as on DOS. "--in-place" as the first argument
-// edits the files after it, as on Linux.
+// edits the files after it, as on Linux. The program's own lines on
+// standard error begin with its name in capitals, as Windows' own commands
+// name themselves (FINDSTR, XCOPY).
 constexpr HostRules kHostRules = {"\\:/",
                                   sizeof(HostStr::bytes),
                                   sizeof(HostStr::bytes),
@@ -39,4 +41,5 @@ constexpr HostRules kHostRules = {"\\:/",
                                   true,
                                   false,
                                   "--in-place",
-                                  true};
+                                  true,
+                                  "QUENDRAL"};

@@ -7,9 +7,13 @@
 
 namespace {
 
-// The error line of the run, where the core keeps it, and the line with its
-// CR LF in the system's bytes and as wide characters.
+// The lines the run ends with (the copy's last line, the error line, the
+// failure line), where the core keeps them, and a line with its CR LF in the system's bytes and as
+// wide characters.
+const HostStr* EndLine = nullptr;
 const HostStr* Line = nullptr;
+const HostStr* FailureLine = nullptr;
+bool Silenced = false;
 char Bytes[sizeof(HostStr::bytes) + 2];
 wchar_t Wide[sizeof(HostStr::bytes) + 2];
 
@@ -17,21 +21,27 @@ wchar_t Wide[sizeof(HostStr::bytes) + 2];
 
 void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
-// Standard error is a file of the run: the line goes nowhere.
-void PlatformSilenceStdErr() { Line = nullptr; }
+// Standard error is a file of the run: nothing goes into it.
+void PlatformSilenceStdErr() { Silenced = true; }
 
-// The error line is one line on standard error, ended by CR LF, whatever its
+void PlatformSetEndLine(const HostStr& line) { EndLine = &line; }
+
+void PlatformSetFailureLine(const HostStr& line) { FailureLine = &line; }
+
+void PlatformStdErrLine(const HostStr& line) { ScreenLineNow(line); }
+
+// A line of standard error is one line ended by CR LF, whatever its
 // length: a log keeps the line whole and can be searched for a name in it.
 // A console is given the characters that the ANSI bytes stand for, so that
 // it shows a name as Windows holds it; a file or a pipe gets the bytes.
-void ScreenEnd() {
-  if (Line == nullptr || Line->len == 0) return;
+void ScreenLineNow(const HostStr& line) {
+  if (line.len == 0 || Silenced) return;
   HANDLE err = WinStdErr();
   DWORD done = 0;
   DWORD mode = 0;
-  int n = static_cast<int>(Line->len);
+  int n = static_cast<int>(line.len);
   if (GetConsoleMode(err, &mode)) {
-    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(Line->bytes), n, Wide,
+    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(line.bytes), n, Wide,
                                 static_cast<int>(sizeof(HostStr::bytes)));
     if (w < 0) w = 0;
     Wide[w++] = L'\r';
@@ -39,8 +49,14 @@ void ScreenEnd() {
     WriteConsoleW(err, Wide, static_cast<DWORD>(w), &done, nullptr);
     return;
   }
-  __builtin_memcpy(Bytes, Line->bytes, static_cast<size_t>(n));
+  __builtin_memcpy(Bytes, line.bytes, static_cast<size_t>(n));
   Bytes[n] = '\r';
   Bytes[n + 1] = '\n';
   WriteFile(err, Bytes, static_cast<DWORD>(n + 2), &done, nullptr);
+}
+
+void ScreenEnd() {
+  if (EndLine != nullptr) ScreenLineNow(*EndLine);
+  if (Line != nullptr) ScreenLineNow(*Line);
+  if (FailureLine != nullptr) ScreenLineNow(*FailureLine);
 }

@@ -7,31 +7,32 @@
 
 namespace {
 
-// The error line of the run, where the core keeps it, and the line with its
+// The error line of the run, where the core keeps it, and a line with its
 // CR LF in the system's bytes and as wide characters.
 const HostStr* Line = nullptr;
 char Bytes[sizeof(HostStr::bytes) + 2];
 wchar_t Wide[sizeof(HostStr::bytes) + 2];
+// Standard error is a file of the run: nothing more goes to it.
+bool Silenced = false;
 
 }  // namespace
 
 void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
-// Standard error is a file of the run: the line goes nowhere.
-void PlatformSilenceStdErr() { Line = nullptr; }
+void PlatformSilenceStdErr() { Silenced = true; }
 
-// The error line is one line on standard error, ended by CR LF, whatever its
+// A line is one line on standard error, ended by CR LF, whatever its
 // length: a log keeps the line whole and can be searched for a name in it.
 // A console is given the characters that the ANSI bytes stand for, so that
 // it shows a name as Windows holds it; a file or a pipe gets the bytes.
-void ScreenEnd() {
-  if (Line == nullptr || Line->len == 0) return;
+void ScreenLineNow(const HostStr& line) {
+  if (Silenced || line.len == 0) return;
   HANDLE err = WinStdErr();
   DWORD done = 0;
   DWORD mode = 0;
-  int n = static_cast<int>(Line->len);
+  int n = static_cast<int>(line.len);
   if (GetConsoleMode(err, &mode)) {
-    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(Line->bytes), n, Wide,
+    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(line.bytes), n, Wide,
                                 static_cast<int>(sizeof(HostStr::bytes)));
     if (w < 0) w = 0;
     Wide[w++] = L'\r';
@@ -39,8 +40,12 @@ void ScreenEnd() {
     WriteConsoleW(err, Wide, static_cast<DWORD>(w), &done, nullptr);
     return;
   }
-  __builtin_memcpy(Bytes, Line->bytes, static_cast<size_t>(n));
+  __builtin_memcpy(Bytes, line.bytes, static_cast<size_t>(n));
   Bytes[n] = '\r';
   Bytes[n + 1] = '\n';
   WriteFile(err, Bytes, static_cast<DWORD>(n + 2), &done, nullptr);
+}
+
+void ScreenEnd() {
+  if (Line != nullptr) ScreenLineNow(*Line);
 }

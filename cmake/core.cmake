@@ -34,10 +34,13 @@ else()
   set(QUENDRAL_SCAN_WAYS generic)
 endif()
 
-# The scan's sources with the ways of `ways` (generic, x86 or arm64).
+# The scan's sources with the ways of `ways` (generic, x86 or arm64): the
+# scalar way of generic/ is every program's.
 function(quendral_scan_sources out ways)
   set(scan ${QUENDRAL_ROOT}/src/scan)
-  file(GLOB sources CONFIGURE_DEPENDS ${scan}/*.cpp ${scan}/${ways}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${scan}/*.cpp ${scan}/generic/scalar.cpp
+       ${scan}/${ways}/*.cpp)
+  list(REMOVE_DUPLICATES sources)
   if(NOT ways STREQUAL "generic")
     file(GLOB vector CONFIGURE_DEPENDS ${scan}/vector/*.cpp)
     list(APPEND sources ${vector})

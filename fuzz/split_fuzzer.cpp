@@ -135,7 +135,8 @@ void CheckPath(const std::string& text, const char* seps, bool quotes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const char* fileSeps = (data[0] & 1) ? "\\:" : "\\:/";
+  // DOS's separators, Windows's, and Linux's one.
+  const char* fileSeps = (data[0] & 1) ? "\\:" : (data[0] & 8) ? "/" : "\\:/";
   const char* pathSeps = (data[0] & 2) ? ";" : ";:";
   bool quotes = (data[0] & 4) != 0;
   FileArgForm any = {fileSeps, data[1], static_cast<HostLen>(data[2] % 16), 255};

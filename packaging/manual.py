@@ -16,6 +16,7 @@ The packaging scripts import make_text.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,9 +37,29 @@ def pandoc():
     return path
 
 
-def run(args):
+# Where the guide shows the version (the banner of its transcripts, the
+# line of --version), it shows the one of the day it was written; each
+# manual shows its own.
+VERSION_SHOWN = [re.compile(r"^(  v)[0-9][^ ]*(  byte-exact, block by block, pairs from "
+                            r"Quendral\.InI)$", re.M),
+                 re.compile(r"^(quendral )[0-9][^ ]*()$", re.M),
+                 re.compile(r"(`quendral )[0-9][^ `]*(`)")]
+
+
+def guide_text(guide, version):
+    with open(guide, encoding="utf-8") as f:
+        text = f.read()
+    for pattern in VERSION_SHOWN:
+        text = pattern.sub(lambda m: m.group(1) + version + m.group(2), text)
+    return text
+
+
+def run(args, guide=None, version=None):
+    """pandoc with the filter on `args`; with `guide`, the guide of that
+    version is its standard input, named "-" among `args`."""
+    stdin = guide_text(guide, version).encode("utf-8") if guide else None
     done = subprocess.run([pandoc(), "-f", "gfm", "--lua-filter", FILTER] + args,
-                          capture_output=True)
+                          input=stdin, capture_output=True)
     if done.returncode != 0:
         raise SystemExit("manual.py: pandoc: " + done.stderr.decode("utf-8", "replace").strip())
     return done.stdout.decode("utf-8")
@@ -62,7 +83,8 @@ TITLES = {"dos": "for DOS", "win": "for Windows"}
 def make_text(guide, platform, version):
     """The text manual of one platform, as bytes."""
     # pandoc indents a table by two columns beyond the width it is given.
-    body = run(["-M", "platform=" + platform, "-t", "plain", "--columns=%d" % (WIDTH - 2), guide])
+    body = run(["-M", "platform=" + platform, "-t", "plain", "--columns=%d" % (WIDTH - 2), "-"],
+               guide, version)
     title = "QUENDRAL %s %s: copies a file, replacing literal byte strings" % (
         version, TITLES[platform])
     text = to_ascii("%s\n%s\n\n%s" % (title, "=" * len(title), body), platform)
@@ -94,8 +116,8 @@ def make_man(guide, head, out, version, date):
             f.write(after)
         page = run(["-M", "platform=linux", "-M", "promote=1", "-s", "-t", "man",
                     "-M", "title=QUENDRAL", "-M", "section=1", "-M", "header=User Commands",
-                    "-M", "footer=quendral " + version, "-M", "date=" + date, head_file, guide,
-                    tail_file])
+                    "-M", "footer=quendral " + version, "-M", "date=" + date, head_file, "-",
+                    tail_file], guide, version)
     # tbl keeps each row of a table on one page by diverting it first; in
     # the continuous rendering of man, where a page has no end, that puts
     # blank lines inside a table where a page would have ended. No row
@@ -107,7 +129,7 @@ def make_man(guide, head, out, version, date):
 
 def make_html(guide, out, version):
     page = run(["-M", "platform=linux", "-s", "-t", "html5",
-                "-M", "pagetitle=QUENDRAL %s user guide" % version, guide])
+                "-M", "pagetitle=QUENDRAL %s user guide" % version, "-"], guide, version)
     with open(out, "w", encoding="utf-8") as f:
         f.write(page)
 

@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
-"""Fails when an #include "..." under src/ points up the stack of layers.
+"""Fails when an #include under src/ points up the stack of layers.
 
 The layers, from the bottom, are the lines of src/layers.txt. A file may
-include headers of its own layer and of the layers below it. A port folder
-of platform/ includes nothing of the core but common/ and the contract. A
-bare "name.h" is a header of the including file's own folder (or, for the
-contract, of its port folders).
+include headers of its own layer and of the layers below it, in quotes or
+in angle brackets alike. A port folder of platform/ includes nothing of the
+core but common/ and the contract, and its headers are its own: nothing
+outside the port includes them. A bare "name.h" is a header of the
+including file's own folder (or, for the contract, of its port folders); a
+name in angle brackets that is no file of the tree is the compiler's or the
+host's.
 doc/architecture.md must list the same layers in the same order.
 """
 import pathlib
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)')
 
 
 def read_layers(root):
@@ -47,9 +50,13 @@ def main():
             m = INCLUDE.match(line)
             if not m:
                 continue
+            quoted, angled = m.groups()
+            target = pathlib.PurePosixPath(quoted or angled)
+            if angled is not None and target.parts[0] not in rank \
+                    and not (root / target).exists():
+                continue  # a header of the compiler or the host
             checked += 1
-            target = pathlib.PurePosixPath(m.group(1))
-            if len(target.parts) == 1:
+            if angled is None and len(target.parts) == 1:
                 # Beside it, or (the contract's port header) in each port
                 # folder of its own layer.
                 beside = (path.parent / target).exists()
@@ -62,6 +69,8 @@ def main():
                 faults.append(f"src/{rel}:{number}: {target} is in no layer")
             elif rank[to] > rank[own]:
                 faults.append(f"src/{rel}:{number}: {own}/ includes {target}, a layer above it")
+            elif to == "platform" and len(target.parts) > 2 and rel.parts[:2] != target.parts[:2]:
+                faults.append(f"src/{rel}:{number}: {target} is a port's own header")
     # The architecture page lists the same layers in the same order.
     if len(sys.argv) == 1:
         page = root.parent / "doc" / "architecture.md"

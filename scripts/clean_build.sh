@@ -6,7 +6,8 @@
 # -us -uc from the upstream release of the tree as it stands, as an
 # unprivileged user, with its tests. A tool that the build or its tests call
 # and that Build-Depends does not list fails the build here, though it passes
-# on a machine that has the tool. The packages are copied to DIR.
+# on a machine that has the tool. The packages, the debug symbols' among
+# them, are copied to DIR.
 #
 #   scripts/clean_build.sh [DIR]     (default: build-clean/)
 #
@@ -38,6 +39,8 @@ mmdebstrap --variant=buildd --mode=root --quiet \
   --customize-hook='chroot "$1" setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/build sh -ec "cd /build/quendral-'"$version"' && DEB_BUILD_OPTIONS=parallel=$(nproc) dpkg-buildpackage -us -uc"' \
   --customize-hook="sync-out /build '$work/done'" \
   "$suite" /dev/null
-cp "$work"/done/quendral_* "$out"/
+# The packages and the files that describe them, the debug symbols'
+# package (quendral-dbgsym) among them.
+cp "$work"/done/quendral_* "$work"/done/quendral-dbgsym_* "$out"/
 echo "clean build: passed; the packages are in $out"
 ls "$out"

@@ -5,9 +5,10 @@
 # -us -uc (the source package and the binary one, which builds the Linux
 # program and runs its tests) as an unprivileged user, as build daemons
 # build; that every test of the build and of autopkgtest ran; lintian on
-# the result (-EvIL +pedantic); a nocheck build, which builds no test; then
-# the package's autopkgtest on this machine (the null testbed), after which
-# the package is removed again. One line per check, "ok: ..." or "FAILED:
+# the result (-EvIL +pedantic); the package's autopkgtest on this machine
+# (the null testbed), run as doc/building.md says, after which the package
+# is removed again; then a nocheck build, which builds no test. One line
+# per check, "ok: ..." or "FAILED:
 # ...", and the last line "N passed, N failed"; the status is not 0 when any
 # check failed. Needs root (for build-dep and autopkgtest) and Debian's
 # dpkg-dev, debhelper, lintian and autopkgtest (scripts/setup.sh installs
@@ -65,9 +66,11 @@ as_builder() {
 [ "$(id -u)" -ne 0 ] || chown -R $NOBODY:$NOBODY "$work"
 
 # What the package's tests call, beyond what every Debian system has, is
-# in Build-Depends (a build in a clean chroot would fail without it).
+# in Build-Depends (a build in a clean chroot would fail without it); a
+# tool that is not Multi-Arch: foreign is asked of the build machine
+# (:native), as a cross build needs it.
 build_depends() {
-  for tool in cmake pandoc python3 strace mount libgtest-dev; do
+  for tool in cmake pandoc python3:native strace:native mount libgtest-dev; do
     grep -Eq "^ +$tool( |,|$)|Build-Depends:.* $tool( |,|$)" "$src/debian/control" ||
       { echo "debian/control does not list $tool"; return 1; }
   done
@@ -112,11 +115,36 @@ lint() {
 check "lintian finds no error or warning" lint
 
 # Hardened as the cpack package is (hardening-check of devscripts; the
-# control-flow protection this Debian's flags leave out is not asked).
+# control-flow marks are not asked of the program: the linker keeps them
+# only where every object has them, and this Debian's C library start
+# files have none).
 hardened() {
   dpkg-deb -x "$deb" "$work/unpacked" && hardening-check --nocfprotection "$work/unpacked/usr/bin/quendral"
 }
 check "hardening-check passes on the package's program" hardened
+# Each C++ unit of the program (its own code: the C run time's parts are C
+# and assembly), as its debug symbols name the options it was compiled
+# with, has the stack probes and, where this compiler has them, the
+# control-flow marks: hardening-check sees neither (a probe shows only in
+# a frame larger than a page).
+compiled_with() {
+  dbgsym=$(ls "$work"/quendral-dbgsym_*_"$(dpkg --print-architecture)".deb) || return 1
+  dpkg-deb -x "$dbgsym" "$work/dbgsym" || return 1
+  find "$work/dbgsym" -name '*.debug' -exec readelf --debug-dump=info {} + |
+    sed -n 's/.*DW_AT_producer.*: \(GNU C++.*\)/\1/p' >"$work/producers"
+  [ -s "$work/producers" ] || { echo "no C++ unit in the debug symbols"; return 1; }
+  asked=""
+  for flag in -fstack-clash-protection -fcf-protection; do
+    g++ -Werror "$flag" -x c++ -c /dev/null -o /dev/null 2>/dev/null || continue
+    if grep -v -e " ${flag}[= ]" -e " ${flag}\$" "$work/producers"; then
+      echo "compiled without $flag: the units above"
+      return 1
+    fi
+    asked="$asked $flag"
+  done
+  echo "$(wc -l <"$work/producers") C++ units, each compiled with$asked"
+}
+check "the program's own code is compiled with the stack probes and the control-flow marks" compiled_with
 
 # autopkgtest installs the package: nothing of an earlier one may be there,
 # and it is removed afterwards, whatever happened.
@@ -125,16 +153,10 @@ if dpkg -s quendral >/dev/null 2>&1; then
   failed=$((failed + 1))
   finish
 fi
-# The nocheck build: no test is built, none runs.
-nocheck() {
-  as_builder sh -c "cd '$src' && DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b > '$work/nocheck.log' 2>&1" ||
-    { tail -n 40 "$work/nocheck.log"; return 1; }
-  ! grep -E "unit_tests|gtest|Start +[0-9]+:" "$work/nocheck.log"
-}
-check "a nocheck build builds no test" nocheck
-
+# The command of doc/building.md, from the source tree after the build: the
+# .changes names the source package and the binary one.
 autotest() {
-  autopkgtest "$changes" "$src/" -- null >"$work/autopkgtest" 2>&1
+  (cd "$src" && autopkgtest "../$(basename "$changes")" -- null) >"$work/autopkgtest" 2>&1
   rc=$?
   cat "$work/autopkgtest"
   [ "$rc" -eq 0 ] || return 1
@@ -146,4 +168,12 @@ autotest() {
 check "autopkgtest of debian/tests, each of its tests" autotest
 dpkg -r quendral >/dev/null 2>&1
 check "the package is removed again" sh -c "! dpkg -s quendral >/dev/null 2>&1"
+
+# The nocheck build: no test is built, none runs.
+nocheck() {
+  as_builder sh -c "cd '$src' && DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS='nocheck parallel=$(nproc)' dpkg-buildpackage -us -uc -b > '$work/nocheck.log' 2>&1" ||
+    { tail -n 40 "$work/nocheck.log"; return 1; }
+  ! grep -E "unit_tests|gtest|Start +[0-9]+:" "$work/nocheck.log"
+}
+check "a nocheck build builds no test" nocheck
 finish

@@ -23,6 +23,11 @@ constexpr char kConfigName[] = "Quendral.InI";
 // it).
 HostStr PathEntry;
 
+// A name or a text that --show-config writes, and the bytes standard output
+// shows of it.
+HostStr ShowText;
+HostStr Shown;
+
 // Makes the entry's directory current, starting from StartDir, so that an
 // empty or relative entry is taken from there (the empty entry is the start
 // directory itself). True when both changes worked.
@@ -62,13 +67,63 @@ void FindLabel(const ShortStr& label, ShortStr& value) {
   EndRun(kStatusConfigMissing);
 }
 
-void LoadPair(uint8_t k, const char* stem, ShortStr& value) {
+// One line of --show-config: the entry as the file holds it, the label, "="
+// and the value, then CR LF; the value's bytes as standard output shows a
+// name (escaped on a terminal, byte for byte elsewhere).
+void ShowEntry(const ShortStr& label, const ShortStr& value) {
+  StrAssign(ShowText, value);
+  PlatformNameForStdOut(ShowText, Shown);
+  OutBytes(label.bytes, label.len);
+  OutByte('=');
+  OutBytes(Shown.bytes, Shown.len);
+  OutLineEnd();
+  OutDone();
+  IoAbortCheck(kLocBanner);
+}
+
+void ShowNumUseStr() {
+  OutZ("NumUseStr ");
+  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
+  OutZ(": pairs 0 to ");
+  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
+  OutZ(" in use");
+  OutLineEnd();
+  OutDone();
+  IoAbortCheck(kLocBanner);
+}
+
+void LoadPair(uint8_t k, const char* stem, ShortStr& value, bool show) {
   ShortStr label;
   ShortStr digits;
   StrSetZ(label, stem);
   IntStr(k, digits);
   StrAppend(label, digits);
   FindLabel(label, value);
+  if (show) ShowEntry(label, value);
+}
+
+// LoadReplaceTable; with `show` (--show-config), the NumUseStr in use and
+// each entry are written as they are read, so that a label error comes
+// after the entries read before it.
+void FillTable(bool argOverride, bool show) {
+  ShortStr label;
+  ShortStr value;
+  StrSetZ(label, "NumUseStr");
+  FindLabel(label, value);
+  int32_t fromFile = StrToNum(value);
+
+  bool hasOverride = argOverride && PlatformArgCount() > 2;
+  int32_t fromArg = 0;
+  if (hasOverride) {
+    fromArg = StrToNum(PlatformArg(3));
+  }
+  Replacements.NumUseStr = ChooseNumUseStr(fromFile, hasOverride, fromArg);
+  if (show) ShowNumUseStr();
+
+  for (uint8_t k = 0; k <= Replacements.NumUseStr; ++k) {
+    LoadPair(k, "OldText", Replacements.Pairs[k].OldText, show);
+    LoadPair(k, "NewText", Replacements.Pairs[k].NewText, show);
+  }
 }
 
 // Searches the PATH entries in their order, then the start directory, for
@@ -105,21 +160,12 @@ void LoadConfigFile() {
 
 void ShowConfig() {
   LoadConfigFile();
-  static HostStr full;
-  static HostStr shown;
-  PlatformFullName(SrcName, full);
-  PlatformNameForStdOut(full, shown);
-  StrAppendZ(shown, "\r\n");
-  LoadReplaceTable(false);
-  OutStatement(shown.bytes, shown.len, kLocBanner);
-  OutZ("NumUseStr ");
-  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
-  OutZ(": pairs 0 to ");
-  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
-  OutZ(" in use");
-  OutLineEnd();
-  OutDone();
-  IoAbortCheck(kLocBanner);
+  // The file first: a label error in it then says which file holds it.
+  PlatformFullName(SrcName, ShowText);
+  PlatformNameForStdOut(ShowText, Shown);
+  StrAppendZ(Shown, "\r\n");
+  OutStatement(Shown.bytes, Shown.len, kLocBanner);
+  FillTable(false, true);
   EndRun(0);
 }
 
@@ -128,22 +174,4 @@ void LoadConfig(bool argOverride) {
   LoadReplaceTable(argOverride);
 }
 
-void LoadReplaceTable(bool argOverride) {
-  ShortStr label;
-  ShortStr value;
-  StrSetZ(label, "NumUseStr");
-  FindLabel(label, value);
-  int32_t fromFile = StrToNum(value);
-
-  bool hasOverride = argOverride && PlatformArgCount() > 2;
-  int32_t fromArg = 0;
-  if (hasOverride) {
-    fromArg = StrToNum(PlatformArg(3));
-  }
-  Replacements.NumUseStr = ChooseNumUseStr(fromFile, hasOverride, fromArg);
-
-  for (uint8_t k = 0; k <= Replacements.NumUseStr; ++k) {
-    LoadPair(k, "OldText", Replacements.Pairs[k].OldText);
-    LoadPair(k, "NewText", Replacements.Pairs[k].NewText);
-  }
-}
+void LoadReplaceTable(bool argOverride) { FillTable(argOverride, false); }

@@ -21,9 +21,11 @@ extern uint16_t ConfigLength;
 // argument may override NumUseStr (the copy's command line; an edit in
 // place takes every argument for a file).
 void LoadConfig(bool argOverride = true);
-// Finds the configuration file as a run does, then writes its full name and
-// the pairs it puts in use, and ends the run: 0, or as a run ends that does
-// not find it (21) or meets a label error (22). Requires StartDir.
+// Finds the configuration file as a run does, then writes its full name, the
+// NumUseStr in use and the entries of the pairs in use (each old and new
+// text, as standard output shows a name), and ends the run: 0, or as a run
+// ends that does not find it (21) or meets a label error (22, after the
+// name and the entries read before the error). Requires StartDir.
 [[noreturn]] void ShowConfig();
 // Fills Replacements from ConfigBuffer and ConfigLength, whatever they hold,
 // and (with `argOverride`) the third argument: NumUseStr, then the pairs

@@ -152,12 +152,13 @@ uint16_t PlatformMarkDir(DirMark& mark);
 // Makes the directory of `mark` current again, its drive included; a mark
 // that was never set changes nothing. 3 when that directory is gone.
 uint16_t PlatformReturnToDir(const DirMark& mark);
-// An empty path changes nothing. When the second byte is ":", the drive named
-// by the first byte (either case) is made current first, giving 15 when that
-// fails; a path of only the letter and the colon stops there. Otherwise the
-// whole path (at most its first 127 bytes), trailing backslash included,
-// becomes the current directory; a missing directory gives 3, and so does a
-// path the host refuses as too long.
+// An empty path changes nothing. On a host with drives (DOS, Windows), when
+// the second byte is ":", the drive named by the first byte (either case) is
+// made current first, giving 15 when that fails; a path of only the letter
+// and the colon stops there. Otherwise the whole path (on DOS at most its
+// first 127 bytes), trailing separator included, becomes the current
+// directory; a missing directory gives 3, and so does a path the host
+// refuses as too long. A host without drives (POSIX) takes every path whole.
 uint16_t PlatformChangeDir(const HostStr& path);
 
 // --- Files -------------------------------------------------------------------
@@ -307,10 +308,11 @@ bool PlatformStdOutIsDevice();
 // function 06h, elsewhere in one write, so that it reaches a log whole.
 void PlatformConsoleLine(const uint8_t* line, uint8_t n);
 
-// `name` as a line of standard output shows it: where standard output is
-// a terminal, its bytes that would act on the terminal are escaped as on
-// the error line; elsewhere (a file, a pipe) it is `name`, byte for byte,
-// so that a script reads the name as the host holds it.
+// `name` (a name, or a text of the configuration) as a line of standard
+// output shows it: where standard output is a terminal, its bytes that would
+// act on the terminal are escaped as on the error line; elsewhere (a file, a
+// pipe) it is `name`, byte for byte, so that a script reads the bytes as the
+// host holds them.
 void PlatformNameForStdOut(const HostStr& name, HostStr& shown);
 
 // --- The error line -------------------------------------------------------

@@ -61,7 +61,7 @@ void WriteBanner() {
       "               directory; a directory name ending in / writes standard output",
       "  NUMUSESTR    0 to 9: the highest pair in use, in place of NumUseStr",
       "  --in-place FILE...  edits each FILE: its new bytes replace it once whole",
-      "  --show-config       tells which Quendral.InI a run from here uses",
+      "  --show-config       shows the Quendral.InI a run from here uses and its pairs",
       "  --version           tells the version",
       "  -h, --help          shows this help",
       "",
@@ -307,9 +307,11 @@ void SetupRun() {
   if (argCount == 1) {
     asked = ClassifyOneArg(PlatformArg(1), kHostRules.gnuOptions);
   }
-  if (asked == OneArg::kVersion) WriteVersion();
-  if (asked == OneArg::kHostHelp) HostHelp();
-  if (asked == OneArg::kShowConfig) {
+  // Only a host with the GNU options asks for these (the DOS program then
+  // holds none of their code).
+  if (kHostRules.gnuOptions && asked == OneArg::kVersion) WriteVersion();
+  if (kHostRules.gnuOptions && asked == OneArg::kHostHelp) HostHelp();
+  if (kHostRules.gnuOptions && asked == OneArg::kShowConfig) {
     if (PlatformMarkDir(StartDir) != 0) Refuse("Start directory not found", kIoPathNotFound);
     ShowConfig();
   }

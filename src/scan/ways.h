@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "common/replace_table.h"
-#include "scan/scan.h"
+#include "scan/plan.h"
 
 // The fastest way this machine has.
 ScanWay FastestScanWay();
@@ -19,7 +19,7 @@ void PrepareVectorPlan(const ReplaceTable& table, ScanPlan& plan);
 void FindMatchesByVector(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
                          MatchList& list);
 
-// FindMatches over plain memory by the scalar way (scan/scalar.cpp), for a
+// FindMatches over plain memory by the scalar way (scan/generic/scalar.cpp), for a
 // plan with a text in use.
 void FindMatchesScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t pos,
                        MatchList& list);

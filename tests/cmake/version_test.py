@@ -17,23 +17,27 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True
-sys.path[:0] = [os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging")]
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "packaging"), os.path.join(HERE, "..", "support")]
 from packaging_lib import check, run_main  # noqa: E402
+import version  # noqa: E402
 
-# The changelog's version, and the epoch, upstream version and revision read
-# from it (None: the configure stops).
-FORMS = [
-    ("1.2-1", ("", "1.2", "1")),
-    ("1.2-1+b1", ("", "1.2", "1+b1")),
-    ("1.2-1.1", ("", "1.2", "1.1")),
-    ("1.2-1ubuntu1", ("", "1.2", "1ubuntu1")),
-    ("1.2-1~bpo12+1", ("", "1.2", "1~bpo12+1")),
-    ("1.2-1+deb12u1", ("", "1.2", "1+deb12u1")),
-    ("1:1.2-1", ("1", "1.2", "1")),
-    ("1.2", ("", "1.2", "")),
-    ("1.3-1", None),
-    ("1.2-", None),
-]
+
+def forms(v):
+    """The changelog's versions for VERSION's `v`, and the epoch, upstream
+    version and revision read from each (None: the configure stops)."""
+    return [
+        (v + "-1", ("", v, "1")),
+        (v + "-1+b1", ("", v, "1+b1")),
+        (v + "-1.1", ("", v, "1.1")),
+        (v + "-1ubuntu1", ("", v, "1ubuntu1")),
+        (v + "-1~bpo12+1", ("", v, "1~bpo12+1")),
+        (v + "-1+deb12u1", ("", v, "1+deb12u1")),
+        ("1:" + v + "-1", ("1", v, "1")),
+        (v, ("", v, "")),
+        (v + ".1-1", None),  # another upstream version
+        (v + "-", None),
+    ]
 
 # The dates of the entries, one after the other.
 DATES = ["Tue, 22 Dec 2026 12:00:00 +0000", "Thu, 29 Feb 2024 23:59:59 +0100",
@@ -53,24 +57,23 @@ def main():
         script = os.path.join(tmp, "print.cmake")
         with open(script, "w") as f:
             f.write(PRINT)
-        with open(os.path.join(args.source, "VERSION")) as f:
-            check(f.read().strip() == "1.2", "the table is written for VERSION 1.2")
-        for n, (version, want) in enumerate(FORMS):
+        upstream = version.upstream(args.source)
+        for n, (form, want) in enumerate(forms(upstream)):
             date = DATES[n % len(DATES)]
             changelog = os.path.join(tmp, "changelog")
             with open(changelog, "w") as f:
                 f.write("quendral (%s) unstable; urgency=medium\n\n  * A release.\n\n"
-                        " -- QUENDRAL developers <quendral@example.org>  %s\n" % (version, date))
+                        " -- QUENDRAL developers <quendral@example.org>  %s\n" % (form, date))
             done = subprocess.run(["cmake", "-DTOP=" + os.path.abspath(args.source),
                                    "-DQUENDRAL_CHANGELOG=" + changelog, "-P", script],
                                   capture_output=True, text=True)
             if want is None:
-                check(done.returncode != 0, "the configure took %s" % version)
-                print("%-16s refused" % version)
+                check(done.returncode != 0, "the configure took %s" % form)
+                print("%-16s refused" % form)
                 continue
-            check(done.returncode == 0, "the configure stopped at %s: %s" % (version, done.stderr))
+            check(done.returncode == 0, "the configure stopped at %s: %s" % (form, done.stderr))
             got = done.stderr.strip().strip("[]").split("|")
-            check(tuple(got[:3]) == want, "%s gave %r, expected %r" % (version, got[:3], want))
+            check(tuple(got[:3]) == want, "%s gave %r, expected %r" % (form, got[:3], want))
             epoch = int(email.utils.parsedate_to_datetime(date).timestamp())
             check(got[3] == str(epoch), "%s gave the time %s, expected %d" % (date, got[3], epoch))
             # The whole configure with that changelog, and the program's
@@ -80,14 +83,14 @@ def main():
                                    "-DQUENDRAL_CHANGELOG=" + changelog, "-DQUENDRAL_TESTS=OFF",
                                    "-DQUENDRAL_DOS=OFF", "-DQUENDRAL_WINDOWS=OFF"],
                                   capture_output=True, text=True)
-            check(done.returncode == 0, "the configure failed with %s:\n%s" % (version,
+            check(done.returncode == 0, "the configure failed with %s:\n%s" % (form,
                                                                               done.stderr[-1500:]))
             with open(os.path.join(build, "CMakeCache.txt")) as f:
                 cache = f.read()
-            check("CMAKE_PROJECT_VERSION:STATIC=1.2\n" in cache,
-                  "the configure with %s gave another project version" % version)
+            check("CMAKE_PROJECT_VERSION:STATIC=%s\n" % upstream in cache,
+                  "the configure with %s gave another project version" % form)
             print("%-16s epoch %r, upstream %s, revision %r; the configure passes"
-                  % (version, *want))
+                  % (form, *want))
 
 
 run_main(main)

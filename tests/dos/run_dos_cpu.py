@@ -27,6 +27,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import version  # noqa: E402
 TRIES = 10
 TRAPPED = 3  # run_dosbox_x.js: the emulator trapped
 SOURCE = b"a cat\r\n"
@@ -38,7 +40,8 @@ def refused(what):
 
 
 RAN = (b"\r\nQUENDRAL - copies a file, replacing literal byte strings\r\n"
-       b"  v1.2  byte-exact, block by block, pairs from Quendral.InI\r\n"
+       b"  v" + version.upstream().encode() +
+       b"  byte-exact, block by block, pairs from Quendral.InI\r\n"
        b"    > NumUseStr Value: 0\r\n"
        b'    > String InIOldStr0 found in file: "IN.TXT" at position: 0x2\r\n')
 

@@ -3,11 +3,18 @@
 import json
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import version  # noqa: E402
+
+# The version the program writes: VERSION's.
+VERSION = version.upstream().encode("ascii")
 
 BANNER = (
     b"\r\n"
     b"QUENDRAL - copies a file, replacing literal byte strings\r\n"
-    b"  v1.2  byte-exact, block by block, pairs from Quendral.InI\r\n"
+    b"  v" + VERSION + b"  byte-exact, block by block, pairs from Quendral.InI\r\n"
 )
 
 USAGE = (
@@ -35,7 +42,7 @@ HOST_HELP = (
     b"               directory; a directory name ending in / writes standard output\r\n"
     b"  NUMUSESTR    0 to 9: the highest pair in use, in place of NumUseStr\r\n"
     b"  --in-place FILE...  edits each FILE: its new bytes replace it once whole\r\n"
-    b"  --show-config       tells which Quendral.InI a run from here uses\r\n"
+    b"  --show-config       shows the Quendral.InI a run from here uses and its pairs\r\n"
     b"  --version           tells the version\r\n"
     b"  -h, --help          shows this help\r\n"
     b"\r\n"
@@ -78,6 +85,8 @@ def expand_stdout(text):
         name, args = m.group(1), m.group(2).split(":")[1:]
         if name == "banner":
             out += BANNER
+        elif name == "version":
+            out += VERSION
         elif name == "usage":
             out += USAGE
         elif name == "hosthelp":
@@ -157,6 +166,9 @@ def expected_after(case, before):
             want[p] = before[c["same_as"]]
         elif "gen" in c:
             want[p] = generate(c["gen"])
+        elif "stdout" in c:
+            # Standard output of the run itself, in a file: spelt as `stdout` is.
+            want[p] = expand_stdout(c["stdout"])
         elif "host_file" in c:
             # A file of the host itself, read once the run is over.
             with open(c["host_file"], "rb") as f:

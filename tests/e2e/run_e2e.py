@@ -439,8 +439,8 @@ def judge(case, before, root, status, got_stdout, screen, compare_stdout,
 def shown_text(data):
     """A screen line as the native build shows it: the characters that UTF-8
     spells as they are, every other byte (a control, DEL, a C1 control, a
-    byte of no well-formed sequence) as "\\x" and two hex digits; then a
-    line feed."""
+    byte of no well-formed sequence, and the backslash that begins every
+    escape) as "\\x" and two hex digits; then a line feed."""
     out = bytearray()
     i = 0
     while i < len(data):
@@ -450,7 +450,7 @@ def shown_text(data):
                 ch = data[i:i + k].decode("utf-8")
             except UnicodeDecodeError:
                 continue
-            if len(ch) == 1 and not (ord(ch) < 0x20 or 0x7F <= ord(ch) <= 0x9F):
+            if len(ch) == 1 and ch != "\\" and not (ord(ch) < 0x20 or 0x7F <= ord(ch) <= 0x9F):
                 shown = k
             break
         if shown:

@@ -36,6 +36,9 @@ BAD = [
     ("common/shortstr.cpp", '#include "platform/platform.h"\n', "common/shortstr.cpp:1"),
     ("run/run.cpp", '#include "missing.h"\n', "run/run.cpp:1"),
     ("tools/x.cpp", "", "tools/"),
+    ("config/labels.cpp", "#include <engine/engine.h>\n", "config/labels.cpp:1"),
+    ("engine/report.cpp", '#include "platform/posix/host_text.h"\n', "engine/report.cpp:1"),
+    ("platform/dos/screen.cpp", '#include "platform/posix/screen.h"\n', "platform/dos/screen.cpp:1"),
 ]
 
 

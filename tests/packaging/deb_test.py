@@ -12,6 +12,7 @@ installed is left alone and the test skipped."""
 import argparse
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +24,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from packaging_lib import (check, check_search_unchanged, configs_on_path, run_example,  # noqa: E402
                     run_in_empty_dir, run_main, skip)
+import version  # noqa: E402
 
 PACKAGE = "quendral"
 # PATH as a login shell of this machine has it.
@@ -63,6 +65,9 @@ def check_package(deb):
         check(rc == 0, "dpkg-deb -f failed")
         fields[name] = out.strip()
     check(fields["Package"] == PACKAGE, "Package is %r" % fields["Package"])
+    # The version of the changelog's top entry, as the source package's.
+    check(fields["Version"] == version.debian(),
+          "Version is %r, debian/changelog says %r" % (fields["Version"], version.debian()))
     check(fields["Section"] == "utils", "Section is %r, not utils" % fields["Section"])
     check(fields["Priority"] == "optional", "Priority is %r" % fields["Priority"])
     check(fields["Maintainer"].startswith("QUENDRAL developers <"),
@@ -113,6 +118,27 @@ def check_package(deb):
             print("the packaged program is stripped and hardened")
         else:
             print("hardening-check is not installed (devscripts): the hardening is not checked")
+    check_branch_marks()
+
+
+def check_branch_marks():
+    """The program's own objects are built for the processor's control-flow
+    checks: each carries the note that says so. The program itself cannot
+    (the linker keeps the note only where every object has it, and the C
+    library's start files of this Debian have none), which is why
+    hardening-check is not asked for it."""
+    objects = [o for arg in args.cf_objects for o in arg.split(";") if o]
+    if not objects:
+        print("the compiler has no control-flow marks here: not checked")
+        return
+    unmarked = []
+    for obj in objects:
+        done = subprocess.run(["readelf", "-n", obj], stdout=subprocess.PIPE)
+        check(done.returncode == 0, "readelf -n %s failed" % obj)
+        if not re.search(rb"x86 feature: IBT, SHSTK", done.stdout):
+            unmarked.append(os.path.basename(obj))
+    check(not unmarked, "objects of the program without the control-flow marks: %s" % unmarked)
+    print("all %d objects of the program carry the control-flow marks" % len(objects))
 
 
 def check_installed(before):
@@ -173,5 +199,8 @@ def main():
 ap = argparse.ArgumentParser()
 ap.add_argument("--build", required=True)
 ap.add_argument("--source", required=True)
+# The objects of the program, where its compiler marks them for the
+# processor's control-flow checks (a list of CMake's, ";" between them).
+ap.add_argument("--cf-objects", nargs="*", default=[])
 args = ap.parse_args()
 run_main(main)

@@ -20,6 +20,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from status import SKIP  # noqa: E402
+import version  # noqa: E402
 
 ap = argparse.ArgumentParser()
 ap.add_argument("--exe", required=True)
@@ -35,7 +36,8 @@ if shutil.which("dosbox") is None:
     sys.exit(SKIP)
 
 EXPECTED_OUT = (b"\r\nQUENDRAL - copies a file, replacing literal byte strings\r\n"
-                b"  v1.2  byte-exact, block by block, pairs from Quendral.InI\r\n"
+                b"  v" + version.upstream().encode() +
+                b"  byte-exact, block by block, pairs from Quendral.InI\r\n"
                 b"    > NumUseStr Value: 2\r\n"
                 b'    > String InIOldStr0 found in file: "LETTER.TXT" at position: 0x14\r\n'
                 b'    > String InIOldStr2 found in file: "LETTER.TXT" at position: 0x22\r\n'

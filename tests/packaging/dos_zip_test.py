@@ -17,6 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from packaging_lib import (check, check_text_manual, configs_on_path, lines_crlf, run_main, skip,  # noqa: E402
                     zip_members)
+import version  # noqa: E402
 
 LAYOUT = ["APPINFO/QUENDRAL.LSM", "BIN/QUENDRAL.EXE", "DOC/QUENDRAL/EXAMPLES/LETTER.TXT",
           "DOC/QUENDRAL/EXAMPLES/QUENDRAL.INI", "DOC/QUENDRAL/README.TXT"]
@@ -37,7 +38,8 @@ def check_lsm(data):
           "QUENDRAL.LSM has the fields %s, expected %s" % ([n for n, _ in fields], LSM_NAMES))
     values = dict(fields)
     check(values["Title"] == "QUENDRAL", "Title is %r" % values["Title"])
-    check(values["Version"] == "1.2", "Version is %r" % values["Version"])
+    check(values["Version"] == version.upstream(),
+          "Version is %r, VERSION says %r" % (values["Version"], version.upstream()))
     check(re.fullmatch(r"\d{4}-\d{2}-\d{2}", values["Entered-date"]),
           "Entered-date %r is not YYYY-MM-DD" % values["Entered-date"])
     check(values["Platforms"] == "DOS", "Platforms is %r" % values["Platforms"])

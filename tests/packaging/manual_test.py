@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE]
 from packaging_lib import check, run_main, skip  # noqa: E402
+import version  # noqa: E402
 
 # What another platform's commands look like, by the manuals that must not
 # hold them.
@@ -39,9 +40,11 @@ FORBIDDEN = {
 # Files of the source tree, which no package ships.
 NOT_SHIPPED = [r"\b(src|tests|scripts|packaging|bench|fuzz)/", r"\.(cpp|py|sh|cmake|conf)\b"]
 # What a code span or a link left behind when it rendered badly: two blanks
-# after a word in running text (a span that ended in a blank), a doubled
-# semicolon, a sentence ending in two full stops.
-DEBRIS = [r"^ {0,10}\S.*[A-Za-z0-9,;]  \S", r";;", r"\w\.\.(\s|$)"]
+# after a word in running text (a span that ended in a blank; not the
+# banner's own line in a transcript), a doubled semicolon, a sentence ending
+# in two full stops.
+DEBRIS = [r"^ {0,10}(?!v\S+  byte-exact, block by block)\S.*[A-Za-z0-9,;]  \S", r";;",
+          r"\w\.\.(\s|$)"]
 
 
 def manual(source, platform, guide):
@@ -50,9 +53,10 @@ def manual(source, platform, guide):
         out = os.path.join(tmp, "out")
         if platform == "linux":
             cmd = [sys.executable, script, "man", guide,
-                   os.path.join(source, "packaging", "quendral.1.md"), out, "1.2", "2026-01-01"]
+                   os.path.join(source, "packaging", "quendral.1.md"), out, version.upstream(),
+                   "2026-01-01"]
         else:
-            cmd = [sys.executable, script, "text", guide, platform, out, "1.2"]
+            cmd = [sys.executable, script, "text", guide, platform, out, version.upstream()]
         done = subprocess.run(cmd, capture_output=True)
         text = open(out, "rb").read().decode("ascii") if done.returncode == 0 else None
         return done.returncode, text, done.stderr.decode("utf-8", "replace")

@@ -12,6 +12,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from status import SKIP  # noqa: E402
+import version  # noqa: E402
 
 # examples/LETTER.TXT after the pairs of examples/Quendral.InI.
 LETTER_AFTER = b"Dear reader,\r\n\r\nThe color of the center panel is my favorite color.\r\n"
@@ -149,8 +150,9 @@ def run_example(exe, examples):
         if run.stderr:
             print("standard error:\n" + run.stderr.decode("latin-1"))
         check(run.returncode == 0, "status %d, not 0" % run.returncode)
-        check(run.stdout.startswith(b"\r\nQUENDRAL") and b"v1.2" in run.stdout,
-              "the banner is missing from standard output")
+        banner = b"\r\n  v%s  byte-exact" % version.upstream().encode()
+        check(run.stdout.startswith(b"\r\nQUENDRAL") and banner in run.stdout,
+              "the banner, with the version of VERSION, is missing from standard output")
         check(b"    > NumUseStr Value: 2\r\n" in run.stdout, "the NumUseStr line is missing")
         with open(os.path.join(work, "LETTER.OUT"), "rb") as f:
             dest = f.read()

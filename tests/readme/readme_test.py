@@ -9,6 +9,8 @@ A code block that the README wants checked is preceded by a comment:
       output (standard output and standard error, CR LF read as LF). A line
       "..." stands for any number of lines. Every command must end with
       status 0, unless the command after it is "echo $?", which shows it.
+      The version in the banner and in the line of --version stands for
+      the version built (VERSION's).
   <!-- check: dos [continue] -->   a DOS transcript: "C:\\> " starts a
       command. Each transcript runs in DOSBox, in a fresh drive C: that holds
       QUENDRAL.EXE; the output of a command without a redirection of its
@@ -49,6 +51,25 @@ import tempfile
 USER_SECTIONS = ("Quick start", "Common mistakes", "Recipes", "Limitations")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from status import SKIP  # noqa: E402
+import version  # noqa: E402
+
+# The output lines that carry the version (the banner's second line, the
+# line of --version) show the version of the day the transcript was
+# written: they stand for the version built, VERSION's, so that a new
+# version needs no new transcripts (the manuals made from the guide show
+# their own version there too).
+VERSION_LINES = [
+    re.compile(r"^(  v)[0-9][^ ]*(  byte-exact, block by block, pairs from Quendral\.InI)$"),
+    re.compile(r"^(quendral )[0-9][^ ]*()$"),
+]
+
+
+def with_version(line):
+    for pattern in VERSION_LINES:
+        m = pattern.match(line)
+        if m:
+            return m.group(1) + version.upstream() + m.group(2)
+    return line
 TIMEOUT = 60
 
 # The stem of the folders of a document's Windows transcripts.
@@ -112,7 +133,7 @@ def commands(block, prompt):
         elif out and line.startswith("> ") and not out[-1][1] and block.kind == "sh":
             out[-1][0] += "\n" + line[2:]
         elif out:
-            out[-1][1].append(line)
+            out[-1][1].append(with_version(line))
         elif line.strip():
             raise SystemExit("README line %d: output before the first command" % block.line)
     return out

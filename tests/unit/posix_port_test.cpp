@@ -1,10 +1,11 @@
 // The POSIX port's pure parts, tested directly: how the error line shows its
-// bytes.
+// bytes, and the decisions of the edit in place.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/posix/host_text.h"
+#include "platform/posix/in_place_rules.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ TEST(ShownCharLength, UTF8TextAsItIsControlsAndStrayBytesNot) {
       {"a", 1, "printable ASCII"},
       {" ", 1, "the blank"},
       {"~", 1, "the last printable ASCII"},
+      {"\\x1b", 0, "a backslash, which a name may hold, begins every escape"},
+      {":", 1, "a colon, which a name may hold too"},
       {"\x1b[2J", 0, "ESC: a terminal would act on it"},
       {"\x7f", 0, "DEL"},
       {"\n", 0, "a line feed would break the line"},
@@ -44,6 +47,26 @@ TEST(ShownCharLength, UTF8TextAsItIsControlsAndStrayBytesNot) {
   for (const auto& c : cases) EXPECT_EQ(Shown(c.bytes), c.length) << c.why;
 }
 
+// A name as the error line shows it: every byte that is no character to
+// show is escaped, so that the shown bytes read back as one name only.
+TEST(ShowBytes, EscapesAreNeverANamesOwnBytes) {
+  struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a\x1b[2Jb.txt", "a\\x1b[2Jb.txt"},
+      {"a\\x1b.txt", "a\\x5cx1b.txt"},
+      {"C:\\OUT\\", "C:\\x5cOUT\\x5c"},
+      {"caf\xc3\xa9 caf\xe9", "caf\xc3\xa9 caf\\xe9"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    ShowBytes(reinterpret_cast<const uint8_t*>(c.name.data()), c.name.size(),
+              [&](const char* piece, size_t k) { shown.append(piece, k); });
+    EXPECT_EQ(shown, c.shown) << c.name;
+  }
+}
+
 TEST(ByteEscape, BackslashXAndTwoLowerCaseDigits) {
   char out[4];
   ByteEscape(0x1b, out);
@@ -52,6 +75,67 @@ TEST(ByteEscape, BackslashXAndTwoLowerCaseDigits) {
   EXPECT_EQ(std::string(out, 4), "\\xe9");
   ByteEscape(0x00, out);
   EXPECT_EQ(std::string(out, 4), "\\x00");
+}
+
+struct stat Described(dev_t dev, ino_t ino, off_t size, time_t mtime, long mtimeNs, time_t ctime) {
+  struct stat st {};
+  st.st_dev = dev;
+  st.st_ino = ino;
+  st.st_size = size;
+  st.st_mtim = {mtime, mtimeNs};
+  st.st_ctim = {ctime, 0};
+  return st;
+}
+
+TEST(SameFileUnchanged, TheNameMustReachTheFileAsItWasRead) {
+  const struct stat opened = Described(1, 100, 42, 1000, 5, 2000);
+  struct {
+    struct stat now;      // what the name reaches now
+    struct stat current;  // the open file now
+    bool same;
+    const char* why;
+  } cases[] = {
+      {opened, opened, true, "nothing changed"},
+      {Described(1, 101, 42, 1000, 5, 2000), opened, false, "the name reaches another file"},
+      {Described(2, 100, 42, 1000, 5, 2000), opened, false,
+       "one inode number on another file system"},
+      {opened, Described(1, 100, 43, 1000, 5, 2000), false, "written to: another size"},
+      {opened, Described(1, 100, 42, 1000, 6, 2000), false,
+       "written to within the same second: the nanoseconds tell"},
+      {opened, Described(1, 100, 42, 1001, 5, 2000), false, "written to: another time"},
+      {opened, Described(1, 100, 42, 1000, 5, 2001), false,
+       "another name or mode given: the change time"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SameFileUnchanged(opened, c.now, c.current), c.same) << c.why;
+}
+
+struct stat Owned(uid_t uid, gid_t gid, mode_t mode) {
+  struct stat st {};
+  st.st_uid = uid;
+  st.st_gid = gid;
+  st.st_mode = S_IFREG | mode;
+  return st;
+}
+
+TEST(InPlaceLost, NamesWhatTheNewFileLacks) {
+  struct {
+    struct stat wanted;
+    struct stat got;
+    uint16_t lost;
+    const char* why;
+  } cases[] = {
+      {Owned(10, 20, 06755), Owned(10, 20, 06755), 0, "everything kept"},
+      {Owned(10, 20, 04755), Owned(10, 20, 0755), kLostSetUid, "set-user-ID cleared"},
+      {Owned(10, 20, 02755), Owned(10, 30, 0755), kLostGroup | kLostSetGid,
+       "another group, and its set-group-ID bit not given to it"},
+      {Owned(10, 20, 01777), Owned(10, 20, 0777), kLostSticky, "the sticky bit"},
+      {Owned(10, 20, 0640), Owned(11, 20, 0640), kLostOwner, "another owner"},
+      {Owned(10, 20, 0640), Owned(10, 20, 0600), kLostPermissions, "a permission bit"},
+      {Owned(10, 20, 0600), Owned(10, 20, 0640), kLostPermissions,
+       "a permission bit more than the original is no less a change"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InPlaceLost(c.wanted, c.got), c.lost) << c.why;
 }
 
 }  // namespace

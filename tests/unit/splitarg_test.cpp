@@ -9,10 +9,14 @@
 namespace {
 
 constexpr FileArgForm kDos = {"\\:", 67, 8, 4};
-constexpr FileArgForm kPosix = {"\\:/", kHostStrCap, kHostStrCap, kHostStrCap};
+// The Linux program's own rule, as its port gives it.
+constexpr FileArgForm kLinux = {
+    kHostRules.dirSeparators, static_cast<HostLen>(kHostRules.dirPartLimit),
+    static_cast<HostLen>(kHostRules.namePartLimit), static_cast<HostLen>(kHostRules.extPartLimit)};
 
 TEST(SplitFileArg, DividesDirectoryNameAndExtension) {
   const std::string longDir = "C:\\" + std::string(70, 'd') + "\\";
+  const std::string longLinuxDir = "/" + std::string(70, 'd') + "/";
   struct {
     std::string arg;
     FileArgForm form;
@@ -32,17 +36,28 @@ TEST(SplitFileArg, DividesDirectoryNameAndExtension) {
       // A directory part longer than the limit is cut; the name still comes
       // from after the whole directory part.
       {longDir + "F.TXT", kDos, longDir.substr(0, 67), "F", ".TXT"},
-      {longDir + "F.TXT", kPosix, longDir, "F", ".TXT"},
-      // On a POSIX host "/" separates too.
-      {"/tmp/work/in.txt", kPosix, "/tmp/work/", "in", ".txt"},
+      {longLinuxDir + "F.TXT", kLinux, longLinuxDir, "F", ".TXT"},
+      // On Linux "/" alone separates.
+      {"/tmp/work/in.txt", kLinux, "/tmp/work/", "in", ".txt"},
       {"/tmp/work/in.txt", kDos, "", "/tmp/wor", ".txt"},
-      // A POSIX host keeps the name and the extension whole.
-      {"verylongname.text", kPosix, "", "verylongname", ".text"},
-      {"out/archive.tar.gz", kPosix, "out/", "archive", ".tar.gz"},
-      {std::string(200, 'n') + "." + std::string(54, 'e'), kPosix, "", std::string(200, 'n'),
+      {"sub/", kLinux, "sub/", "", ""},
+      // "\" and ":" are bytes of a Linux name: no drive, and only a trailing
+      // "/" leaves no name (standard input or output).
+      {"log-12:30.txt", kLinux, "", "log-12:30", ".txt"},
+      {"/var/log/log-12:30.txt", kLinux, "/var/log/", "log-12:30", ".txt"},
+      {"C:\\Test.Js", kLinux, "", "C:\\Test", ".Js"},
+      {"D:DATA.TXT", kLinux, "", "D:DATA", ".TXT"},
+      {"SUB\\A.B\\NAME", kLinux, "", "SUB\\A", ".B\\NAME"},
+      {"OUT\\", kLinux, "", "OUT\\", ""},
+      {"C:", kLinux, "", "C:", ""},
+      {"a\\b:/c:d\\e.f", kLinux, "a\\b:/", "c:d\\e", ".f"},
+      // Linux keeps the name and the extension whole.
+      {"verylongname.text", kLinux, "", "verylongname", ".text"},
+      {"out/archive.tar.gz", kLinux, "out/", "archive", ".tar.gz"},
+      {std::string(200, 'n') + "." + std::string(54, 'e'), kLinux, "", std::string(200, 'n'),
        "." + std::string(54, 'e')},
       // Whole past 255 bytes: a deep directory and a long name.
-      {std::string(3000, 'd') + "/" + std::string(1000, 'n') + ".txt", kPosix,
+      {std::string(3000, 'd') + "/" + std::string(1000, 'n') + ".txt", kLinux,
        std::string(3000, 'd') + "/", std::string(1000, 'n'), ".txt"},
   };
   for (const auto& c : cases) {

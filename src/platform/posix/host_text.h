@@ -1,23 +1,23 @@
 // How the Linux program shows the bytes of its error line, on a terminal and
 // in a log alike: as the host holds them where they spell UTF-8 text, and
 // escaped ("\x1b") where they would act as a control or show as another
-// character. A name on Linux never holds a "\" (the program takes it for a
-// directory separator), so an escape cannot be mistaken for a name's bytes.
+// character. A "\", which a name on Linux may hold, is escaped too ("\x5c"),
+// so that an escape is never mistaken for a name's bytes.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 // The length of the character that the bytes at p (n of them) begin, where
-// it is one to show as it is: 1 for printable ASCII (32 to 126); 2 to 4 for
-// the shortest UTF-8 form of a code point that is neither a C1 control
-// (U+0080 to U+009F), a surrogate nor past U+10FFFF. 0 where they begin no
-// such character: a control byte or DEL, a byte that begins no sequence, a
-// sequence cut short or overlong.
+// it is one to show as it is: 1 for printable ASCII (32 to 126) but "\";
+// 2 to 4 for the shortest UTF-8 form of a code point that is neither a C1
+// control (U+0080 to U+009F), a surrogate nor past U+10FFFF. 0 where they
+// begin no such character: "\", which begins every escape, a control byte
+// or DEL, a byte that begins no sequence, a sequence cut short or overlong.
 inline size_t ShownCharLength(const uint8_t* p, size_t n) {
   if (n == 0) return 0;
   uint8_t b = p[0];
-  if (b < 0x80) return b >= 0x20 && b < 0x7F ? 1 : 0;
+  if (b < 0x80) return b >= 0x20 && b < 0x7F && b != '\\' ? 1 : 0;
   size_t len;
   uint32_t cp;
   uint32_t least;

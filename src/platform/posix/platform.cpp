@@ -1,6 +1,7 @@
-// DOS-like services on a POSIX host: one drive C: whose root is "/", both
-// "\" and "/" as separators, Ctrl-C (SIGINT, and SIGTERM and SIGHUP alike)
-// seen at the service calls.
+// DOS-like services on a POSIX host: names as the host holds them ("/"
+// alone separates directories; "\" and ":" are bytes of a name, and there
+// are no drives), Ctrl-C (SIGINT, and SIGTERM and SIGHUP alike) seen at the
+// service calls.
 #include "platform/platform.h"
 
 #include <errno.h>
@@ -59,23 +60,14 @@ void CheckBreak() {
   }
 }
 
-// A path of the system's, as the host spells it: "\" becomes "/".
+// A path or name of the system's as the host is given it, NUL-terminated:
+// every name the port hands the host passes here. Its bytes are the host's
+// own, "\" and ":" among them; no drive and no other separator is read
+// into them.
 char* HostPath(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) HostBuf[i] = p[i] == '\\' ? '/' : static_cast<char>(p[i]);
+  memcpy(HostBuf, p, n);
   HostBuf[n] = '\0';
   return HostBuf;
-}
-
-bool IsOurDrive(uint8_t letter) { return letter == 'C' || letter == 'c'; }
-
-// A full path as the host spells it; nullptr when it names another drive.
-char* HostFullPath(const HostStr& path) {
-  size_t from = 0;
-  if (path.len >= 2 && path.bytes[1] == ':') {
-    if (!IsOurDrive(path.bytes[0])) return nullptr;
-    from = 2;
-  }
-  return HostPath(path.bytes + from, path.len - from);
 }
 
 bool IsOpen(FileHandle h) { return h >= 0; }
@@ -249,19 +241,12 @@ uint16_t PlatformReturnToDir(const DirMark& mark) {
   return 0;
 }
 
+// No drives: "C:" and "D:\DATA" name directories of the current one, as any
+// other name does.
 uint16_t PlatformChangeDir(const HostStr& path) {
   CheckBreak();
   if (path.len == 0) return 0;
-  size_t len = path.len;
-  size_t from = 0;
-  if (len >= 2 && path.bytes[1] == ':') {
-    // One drive: selecting it keeps the current directory.
-    if (!IsOurDrive(path.bytes[0])) return kIoBadDrive;
-    if (len == 2) return 0;
-    from = 2;
-  }
-  if (chdir(HostPath(path.bytes + from, len - from)) != 0)
-    return HostErrorCode(errno, HostOp::kDir);
+  if (chdir(HostPath(path.bytes, path.len)) != 0) return HostErrorCode(errno, HostOp::kDir);
   return 0;
 }
 
@@ -467,9 +452,7 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
   if (otherPath.len == 0) {
     if (fstat(STDIN_FILENO, &b) != 0) return FileIdentity::kUnknown;
   } else {
-    char* host = HostFullPath(otherPath);
-    if (host == nullptr) return FileIdentity::kOther;  // another drive: no file of this host
-    FileIdentity found = StatInSteps(host, b);
+    FileIdentity found = StatInSteps(HostPath(otherPath.bytes, otherPath.len), b);
     // The source's own open, made after this, says why it fails.
     if (found == FileIdentity::kUnknown && !standard) return FileIdentity::kOther;
     if (found != FileIdentity::kSame) return found;
@@ -555,15 +538,8 @@ InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& co
     code = HostErrorCode(ENAMETOOLONG, HostOp::kDir);
     return InPlaceFit::kNoDirectory;
   }
-  static HostStr whole;
-  StrAssign(whole, path);
-  char* host = HostFullPath(whole);
-  if (host == nullptr) {  // another drive: no directory of this host
-    code = kIoBadDrive;
-    return InPlaceFit::kNoDirectory;
-  }
   int fd = -1;
-  InPlaceFit fit = InPlaceOpen(host, path, fd, code, WaitLock);
+  InPlaceFit fit = InPlaceOpen(HostPath(path.bytes, path.len), path, fd, code, WaitLock);
   if (fd >= 0) h = static_cast<FileHandle>(fd);
   return fit;
 }

@@ -25,14 +25,16 @@ struct DirMark {
   int fd = -1;
 };
 
-// A POSIX host writes "/" and ":", and the DOS forms work too; every part of
-// a file argument is kept, as the host gives it. PATH's entries are
+// A POSIX host separates directories by "/" alone: "\" and ":" are bytes
+// of a name, so there is no drive letter, and only a trailing "/" leaves a
+// file argument without a name. Every part of a file argument is kept, as
+// the host gives it. PATH's entries are
 // separated by ":" (and ";", as on DOS), none in quotes. Besides "/?" for
 // the usage text, the host's users ask for its own help with -h or --help,
 // for the version with --version and for the configuration a run would use
 // with --show-config (the GNU convention); --in-place edits the files after
 // it.
-constexpr HostRules kHostRules = {"\\:/",
+constexpr HostRules kHostRules = {"/",
                                   sizeof(HostStr::bytes),
                                   sizeof(HostStr::bytes),
                                   sizeof(HostStr::bytes),

@@ -32,20 +32,35 @@ if(NOT QUENDRAL_SANITIZE AND NOT "${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
 endif()
 target_link_options(quendral PRIVATE -Wl,-z,relro -Wl,-z,now -Wl,--as-needed)
 # The same hardening as a Debian build's by default, for every build of the
-# Linux program: a position-independent executable, and the stack guarded
-# in the core and the port alike.
+# Linux program: a position-independent executable, and in the core and the
+# port alike the stack guarded (a canary, and a probe of every page that a
+# large frame passes over) and the branches marked for the processor's
+# control-flow checks, each where the compiler has it (hppa and alpha have no
+# stack protector, and of the release architectures only x86 has the marks:
+# their compilers say so). A choice the flags of the build make already (a
+# distribution's, or -fno-...) holds.
 set_target_properties(quendral_core quendral PROPERTIES POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
-# (hppa and alpha have no stack protector: their compilers say so.)
 include(CheckCXXCompilerFlag)
-set(CMAKE_REQUIRED_FLAGS -Werror)
-check_cxx_compiler_flag(-fstack-protector-strong QUENDRAL_HAS_STACK_PROTECTOR)
-unset(CMAKE_REQUIRED_FLAGS)
-if(NOT QUENDRAL_SANITIZE AND QUENDRAL_HAS_STACK_PROTECTOR)
-  target_compile_options(quendral_core PRIVATE -fstack-protector-strong)
-  target_compile_options(quendral PRIVATE -fstack-protector-strong)
-endif()
+set(QUENDRAL_HARDENING)
+# Adds `flag` to QUENDRAL_HARDENING where the compiler takes it without a
+# warning and the flags of the build name no form of `stem` (-fSTEM...,
+# -fno-STEM).
+function(quendral_harden stem flag)
+  set(CMAKE_REQUIRED_FLAGS -Werror)
+  string(MAKE_C_IDENTIFIER "QUENDRAL_HAS_${stem}" has)
+  string(TOUPPER "${has}" has)
+  check_cxx_compiler_flag(${flag} ${has})
+  if(${has} AND NOT QUENDRAL_SANITIZE AND NOT "${CMAKE_CXX_FLAGS}" MATCHES "-f(no-)?${stem}")
+    set(QUENDRAL_HARDENING ${QUENDRAL_HARDENING} ${flag} PARENT_SCOPE)
+  endif()
+endfunction()
+quendral_harden(stack-protector -fstack-protector-strong)
+quendral_harden(stack-clash-protection -fstack-clash-protection)
+quendral_harden(cf-protection -fcf-protection)
+target_compile_options(quendral_core PRIVATE ${QUENDRAL_HARDENING})
+target_compile_options(quendral PRIVATE ${QUENDRAL_HARDENING})
 # 64-bit file offsets and sizes on 32-bit hosts too (i386, armhf): a source
 # of 2 GiB or more is seen as such, and refused, as on a 64-bit host.
 target_compile_definitions(quendral PRIVATE _FILE_OFFSET_BITS=64)

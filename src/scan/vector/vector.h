@@ -5,7 +5,8 @@
 #include <stdint.h>
 
 #include "common/replace_table.h"
-#include "scan/scan.h"
+#include "scan/plan.h"
+#include "scan/toolkit.h"
 
 // Fills the compares of plan.vector (sets, their bytes and loadsPast) from
 // the non-empty OldTexts in use of `table`, each distinct set once.

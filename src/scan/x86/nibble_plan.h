@@ -1,7 +1,8 @@
 #pragma once
 
 #include "common/replace_table.h"
-#include "scan/scan.h"
+#include "scan/plan.h"
+#include "scan/toolkit.h"
 
 // From this many distinct sets of leading bytes on, the nibble masks are
 // cheaper than the compares.

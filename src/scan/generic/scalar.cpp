@@ -8,6 +8,7 @@
 // begins with its byte are tried.
 #include <stddef.h>
 
+#include "scan/toolkit.h"
 #include "scan/ways.h"
 
 namespace {

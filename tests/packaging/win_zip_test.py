@@ -21,8 +21,9 @@ from packaging_lib import check, check_text_manual, lines_crlf, run_main, skip, 
 LAYOUT = ["DOC/EXAMPLES/LETTER.TXT", "DOC/EXAMPLES/Quendral.InI", "QUENDRAL.EXE", "README.TXT"]
 MACHINE = {64: 0x8664, 32: 0x014C}
 CONSOLE_SUBSYSTEM = 3
-# Part of every Windows: a static build imports nothing else.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
+# Part of every Windows: a static build imports nothing else (advapi32 for
+# the owners and DACLs of an edit in place).
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "advapi32.dll"}
 
 
 def pe_facts(exe):

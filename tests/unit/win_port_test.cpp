@@ -1,5 +1,6 @@
-// The Windows port's pure parts, tested on any host: the Win32 error table
-// and its reading of the command line and the environment block.
+// The Windows port's pure parts, tested on any host: the Win32 error table,
+// its reading of the command line and the environment block, and the
+// decisions and paths of its identity checks and its edit in place.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "platform/win/host_errors.h"
 #include "platform/win/host_text.h"
+#include "platform/win/in_place_rules.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ TEST(WinErrorCode, EachWin32CodeGivesWhatDosGivesForTheSameCase) {
       {206, HostOp::kCreate, 3, "name too long"},
       {267, HostOp::kDir, 3, "a file where a directory is wanted"},
       {995, HostOp::kRead, 162, "aborted with no Ctrl-C behind it"},
+      {80, HostOp::kCreate, 5, "no free name for the new file of an edit"},
+      {1176, HostOp::kCreate, 5, "ReplaceFileW could not move the new file"},
+      {1177, HostOp::kCreate, 5, "ReplaceFileW could not move the new file, the original kept"},
+      {1921, HostOp::kOpen, 3, "too many links in a name"},
       {1117, HostOp::kWrite, 160, "device I/O error on a write"},
       {1117, HostOp::kRead, 161, "device I/O error on a read"},
       {1117, HostOp::kOpen, 162, "device I/O error elsewhere"},
@@ -228,6 +234,208 @@ TEST(DriveOf, LetterOfAFullPathInUpperCase) {
   char var[4];
   DriveDirVar('d', var);
   EXPECT_STREQ(var, "=D:");
+}
+
+TEST(FileIds, VolumeZeroMatchesAnyForARefusalAndNothingForAnEdit) {
+  const FileId file = {0x44000000, 0, 0x534541};
+  struct {
+    FileId other;
+    bool may;   // MayBeSameFile: the identity checks refuse
+    bool same;  // SameFileId: an edit goes on
+    const char* why;
+  } cases[] = {
+      {{0x44000000, 0, 0x534541}, true, true, "the same volume and index"},
+      {{0, 0, 0x534541}, true, false, "Wine's redirected handle: no volume, the inode"},
+      {{0x45000000, 0, 0x534541}, false, false, "the same index on another volume"},
+      {{0x44000000, 0, 0x534542}, false, false, "another file of the volume"},
+      {{0x44000000, 1, 0x534541}, false, false, "a 128-bit ID that differs above 64 bits"},
+      {{0, 0, 0x534542}, false, false, "no volume and another inode"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayBeSameFile(file, c.other), c.may) << c.why;
+    EXPECT_EQ(MayBeSameFile(c.other, file), c.may) << c.why << " (turned round)";
+    EXPECT_EQ(SameFileId(file, c.other), c.same) << c.why;
+  }
+}
+
+TEST(SameFileUnchanged, TheNameTheIdentitySizeAndLastWriteTime) {
+  const FileFacts opened = {{7, 0, 100}, 4096, 133000000000000000};
+  FileFacts touched = opened;
+  touched.lastWrite += 10000000;
+  FileFacts longer = opened;
+  longer.size += 1;
+  struct {
+    FileId atName;
+    FileFacts now;
+    bool unchanged;
+    const char* why;
+  } cases[] = {
+      {{7, 0, 100}, opened, true, "the same file, as it was"},
+      {{7, 0, 101}, opened, false, "the name given to another file"},
+      {{0, 0, 100}, opened, false, "a name whose volume is not known"},
+      {{7, 0, 100}, touched, false, "its last write time set"},
+      {{7, 0, 100}, longer, false, "its size changed"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameFileUnchanged(opened, c.atName, c.now), c.unchanged) << c.why;
+  }
+}
+
+// ReplaceFileW's failures as Windows documents them, judged by what the two
+// names hold: the new bytes are never removed where they are the only copy.
+TEST(DecideReplaceFailure, TheOnlyCopyIsNeverRemoved) {
+  using A = AtName;
+  using R = ReplaceFailure;
+  struct {
+    A name;
+    A pending;
+    R what;
+    const char* why;
+  } cases[] = {
+      {A::kOriginal, A::kNewFile, R::kOriginalStands, "refused before anything moved"},
+      {A::kNothing, A::kNewFile, R::kMoveNewFile,
+       "ERROR_UNABLE_TO_MOVE_REPLACEMENT: the original gone, the new file under its own name"},
+      {A::kNewFile, A::kNothing, R::kReplaced, "the new file reached the name after all"},
+      {A::kNewFile, A::kUnknown, R::kReplaced, "the name holds the new file, whatever else"},
+      {A::kOther, A::kNewFile, R::kKeepNewFile, "another file took the name meanwhile"},
+      {A::kUnknown, A::kNewFile, R::kKeepNewFile, "the name cannot be looked at"},
+      {A::kNothing, A::kUnknown, R::kKeepNewFile, "the new file's name cannot be looked at"},
+      {A::kOriginal, A::kUnknown, R::kKeepNewFile, "what cannot be told is not removed"},
+      {A::kOriginal, A::kNothing, R::kLeaveAsIs, "the new file gone: the original stands"},
+      {A::kOriginal, A::kOther, R::kLeaveAsIs, "another file under the new file's name"},
+      {A::kNothing, A::kNothing, R::kLeaveAsIs, "neither is left: nothing to do"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecideReplaceFailure(c.name, c.pending), c.what) << c.why;
+}
+
+TEST(PathRootLength, DrivesSharesVolumesAndDevices) {
+  struct {
+    const char* path;
+    size_t root;
+  } cases[] = {
+      {"\\\\?\\C:\\a\\b.txt", 7},
+      {"\\\\?\\C:\\", 7},
+      {"\\\\?\\C:", 6},  // the drive alone: the path is its root
+      {"\\\\?\\UNC\\server\\share\\a.txt", 21},
+      {"\\\\?\\UNC\\server\\share", 20},
+      {"\\\\?\\UNC\\server", 0},  // no share
+      {"\\\\?\\UNC\\\\share\\a", 0},
+      {"\\\\?\\Volume{1234}\\a.txt", 17},
+      {"\\\\.\\NUL", 7},
+      {"\\\\?\\\\x", 0},
+      {"C:\\a.txt", 0},  // not in long form
+      {"\\\\server\\share\\a", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathRootLength(c.path, strlen(c.path)), c.root) << c.path;
+}
+
+TEST(CollapseDots, AsWindowsTakesTheComponentsOfAName) {
+  struct {
+    const char* path;
+    const char* collapsed;
+  } cases[] = {
+      {"\\\\?\\C:\\a\\b.txt", "\\\\?\\C:\\a\\b.txt"},
+      {"\\\\?\\C:\\a\\.\\b\\..\\c.txt", "\\\\?\\C:\\a\\c.txt"},
+      {"\\\\?\\C:\\a\\..\\..\\..\\b", "\\\\?\\C:\\b"},  // never above the root
+      {"\\\\?\\C:\\a\\\\b\\", "\\\\?\\C:\\a\\b"},
+      {"\\\\?\\C:\\a\\..", "\\\\?\\C:\\"},
+      {"\\\\?\\UNC\\srv\\sh\\x\\..\\y", "\\\\?\\UNC\\srv\\sh\\y"},
+      {"\\\\?\\C:\\..x\\...\\.y", "\\\\?\\C:\\..x\\...\\.y"},  // names, not dots
+  };
+  for (const auto& c : cases) {
+    std::string p = c.path;
+    size_t n = CollapseDots(&p[0], p.size(), PathRootLength(p.c_str(), p.size()));
+    EXPECT_EQ(p.substr(0, n), c.collapsed) << c.path;
+  }
+}
+
+TEST(SamePathText, LettersOfEitherCase) {
+  EXPECT_TRUE(SamePathText("\\\\?\\D:\\W\\a.txt", "\\\\?\\d:\\w\\A.TXT"));
+  EXPECT_FALSE(SamePathText("\\\\?\\D:\\W\\a.txt", "\\\\?\\D:\\W\\a.txt2"));
+  EXPECT_FALSE(SamePathText("\\\\?\\D:\\W\\LONGNA~1.TXT", "\\\\?\\D:\\W\\longname.txt"));
+  EXPECT_FALSE(SamePathText("\\\\?\\D:\\W\\\xe9.txt", "\\\\?\\D:\\W\\\xc9.txt"));  // beyond ASCII
+}
+
+// Reparse data as FSCTL_GET_REPARSE_POINT gives it: the header, the
+// offsets of the substitute and print names, a symbolic link's flags, then
+// the names in UTF-16.
+std::vector<uint8_t> ReparseData(uint32_t tag, const std::u16string& target, bool relative) {
+  bool link = tag == kReparseTagSymlink;
+  std::vector<uint8_t> d;
+  auto u16 = [&](size_t v) {
+    d.push_back(static_cast<uint8_t>(v));
+    d.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(tag >> (8 * i)));
+  size_t bytes = 2 * target.size();
+  u16((link ? 12 : 8) + 2 * bytes);
+  u16(0);
+  u16(0);      // the substitute name at the start of the names
+  u16(bytes);  // its length in bytes
+  u16(bytes);  // the print name after it, the same text
+  u16(bytes);
+  if (link) {
+    for (int i = 0; i < 4; ++i) d.push_back(i == 0 && relative ? 1 : 0);
+  }
+  for (int twice = 0; twice < 2; ++twice) {
+    for (char16_t c : target) u16(c);
+  }
+  return d;
+}
+
+TEST(LinkTarget, JunctionsAndAbsoluteRelativeAndRootedSymbolicLinks) {
+  const std::string folder = "\\\\?\\C:\\Users\\me\\";  // the link's folder
+  const std::string rest = "\\b.txt";                   // after the link
+  struct {
+    uint32_t tag;
+    std::u16string target;
+    bool relative;
+    const char* path;  // nullptr: not followed
+  } cases[] = {
+      {kReparseTagMountPoint, u"\\??\\D:\\Data", false, "\\\\?\\D:\\Data\\b.txt"},
+      {kReparseTagSymlink, u"\\??\\UNC\\srv\\sh\\x", false, "\\\\?\\UNC\\srv\\sh\\x\\b.txt"},
+      {kReparseTagSymlink, u"..\\you\\x", true, "\\\\?\\C:\\Users\\me\\..\\you\\x\\b.txt"},
+      {kReparseTagSymlink, u"\\Temp", true, "\\\\?\\C:\\Temp\\b.txt"},
+      {kReparseTagMountPoint, u"\\??\\Volume{1234}\\", false, "\\\\?\\Volume{1234}\\\\b.txt"},
+      {kReparseTagSymlink, u"\\Device\\HarddiskVolume1\\x", false, nullptr},
+      {kReparseTagMountPoint, u"D:\\x", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> data = ReparseData(c.tag, c.target, c.relative);
+    ReparseLink link;
+    ASSERT_TRUE(ReadReparseLink(data.data(), data.size(), link));
+    EXPECT_EQ(link.tag, c.tag);
+    EXPECT_EQ(link.relative, c.relative);
+    char out[128];
+    size_t n = LinkTarget(link, folder.c_str(), folder.size(), 7, rest.c_str(), rest.size(), out,
+                          sizeof out);
+    if (c.path == nullptr) {
+      EXPECT_EQ(n, 0u) << "a target of another form";
+    } else {
+      EXPECT_EQ(std::string(out, n), c.path);
+    }
+  }
+  // A path that does not fit is no target.
+  std::vector<uint8_t> data = ReparseData(kReparseTagMountPoint, u"\\??\\D:\\Data", false);
+  ReparseLink link;
+  ASSERT_TRUE(ReadReparseLink(data.data(), data.size(), link));
+  char small[12];
+  EXPECT_EQ(LinkTarget(link, folder.c_str(), folder.size(), 7, rest.c_str(), rest.size(), small,
+                       sizeof small),
+            0u);
+}
+
+TEST(ReadReparseLink, OnlyLinksWhoseDataHoldsTogether) {
+  std::vector<uint8_t> good = ReparseData(kReparseTagSymlink, u"\\??\\C:\\x", false);
+  ReparseLink link;
+  EXPECT_TRUE(ReadReparseLink(good.data(), good.size(), link));
+  std::vector<uint8_t> cloud = ReparseData(0x9000001A, u"\\??\\C:\\x", false);  // a cloud file
+  EXPECT_FALSE(ReadReparseLink(cloud.data(), cloud.size(), link));
+  EXPECT_FALSE(ReadReparseLink(good.data(), good.size() - 2, link));  // a name cut short
+  EXPECT_FALSE(ReadReparseLink(good.data(), 6, link));                // no header
+  std::vector<uint8_t> odd = good;
+  odd[10] = 3;  // a substitute name of an odd number of bytes
+  EXPECT_FALSE(ReadReparseLink(odd.data(), odd.size(), link));
 }
 
 }  // namespace

@@ -29,15 +29,38 @@
 //                    unread: MS milliseconds after the start it sends Ctrl-C
 //                    to the processes of its console, itself excepted, and
 //                    only then reads the pipe into TAG.OUT
+//   inheritout       standard output is the launcher's own (the file that a
+//                    Unix shell redirected for this session, as `> LOG`)
+//   editing DIR      standard output is a pipe that the launcher reads into
+//                    TAG.OUT until a new file ".quendral-*" appears in the
+//                    folder DIR (an edit in place has begun and waits for
+//                    the pipe); it then does the "act" lines, in their
+//                    order, and reads the rest
+//   act write PATH   opens the file PATH for writing and adds a line to it
+//   act touch PATH   sets the last write time of the file PATH
+//   act move FROM|TO renames the file FROM to TO
+//   act second       starts the case a second time, standard output and
+//                    error into TAG.OU2 and TAG.ER2, and lets it run for
+//                    1.5 s before it reads on: the second edit of the same
+//                    file meets the first one's lock
+//   dacl PATH        the DACL of the file PATH, before the case and after it,
+//                    and that of the new file where "editing" saw one
 //   run              starts the case
 // TAG.RES holds "status N", or "setup REASON" when the case could not be
-// started.
+// started. TAG.ACT holds a line for each "act" and "dacl": "write PATH
+// refused N" or "write PATH done", "touch PATH done", "move FROM done" (or
+// "... failed N"), "second status N", "dacl before|new|after SDDL"; and
+// "unseen" where no new file appeared.
 #include <windows.h>
+// After windows.h.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
 constexpr DWORD kListCap = 1 << 20;
 constexpr DWORD kTextCap = 32768;
+constexpr int kActCap = 8;
 
 char List[kListCap + 1];
 char OutDir[MAX_PATH];
@@ -59,6 +82,11 @@ struct Case {
   bool utf8Tail;
   bool withBreak;
   DWORD breakAfter;
+  bool inheritOut;
+  char editing[MAX_PATH];
+  char act[kActCap][2 * MAX_PATH];
+  int acts;
+  char dacl[MAX_PATH];
   char reason[512];
 };
 Case Current;
@@ -155,6 +183,170 @@ HANDLE Inheritable(const char* path, DWORD access, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// TAG.ACT, what the set-ups of an edit did, a line at a time.
+HANDLE ActFile = INVALID_HANDLE_VALUE;
+
+void ActLine(const char* a, const char* b = "", const char* c = "") {
+  if (ActFile == INVALID_HANDLE_VALUE) {
+    char path[MAX_PATH];
+    ResultPath(".ACT", path);
+    ActFile =
+        CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  const char* parts[] = {a, b, c, "\r\n"};
+  DWORD done = 0;
+  for (const char* z : parts) WriteFile(ActFile, z, static_cast<DWORD>(Len(z)), &done, nullptr);
+}
+
+void ActResult(const char* what, const char* path, BOOL ok) {
+  char text[64];
+  wsprintfA(text, " failed %lu", GetLastError());
+  ActLine(what, path, ok ? " done" : text);
+}
+
+void LogDacl(const char* when, const char* path) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  char* text = nullptr;
+  DWORD got = GetNamedSecurityInfoA(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, nullptr, nullptr, &sd);
+  if (got == ERROR_SUCCESS && ConvertSecurityDescriptorToStringSecurityDescriptorA(
+                                  sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    ActLine("dacl ", when, text);
+    LocalFree(text);
+  } else {
+    ActLine("dacl ", when, " unreadable");
+  }
+  if (sd != nullptr) LocalFree(sd);
+}
+
+// The case's command line, and the second run of it that "act second"
+// starts.
+char CommandLine[kTextCap + MAX_PATH + 2];
+HANDLE Second = nullptr;
+
+void StartSecond() {
+  char outPath[MAX_PATH];
+  char errPath[MAX_PATH];
+  ResultPath(".OU2", outPath);
+  ResultPath(".ER2", errPath);
+  HANDLE out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE in = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+  STARTUPINFOA si;
+  __builtin_memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi;
+  if (CreateProcessA(Current.exe, CommandLine, nullptr, nullptr, TRUE, 0, Current.env, Current.dir,
+                     &si, &pi)) {
+    CloseHandle(pi.hThread);
+    Second = pi.hProcess;
+    Sleep(1500);
+  } else {
+    ActResult("second ", "start", FALSE);
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+}
+
+void EndSecond() {
+  if (Second == nullptr) return;
+  DWORD status = 999;
+  if (WaitForSingleObject(Second, 60000) != WAIT_OBJECT_0) {
+    TerminateProcess(Second, 999);
+    WaitForSingleObject(Second, INFINITE);
+  } else {
+    GetExitCodeProcess(Second, &status);
+  }
+  CloseHandle(Second);
+  Second = nullptr;
+  char text[32];
+  wsprintfA(text, "%lu", status);
+  ActLine("second status ", text);
+}
+
+// The set-ups of an edit that Current.act holds, once its new file is seen.
+void DoActs() {
+  for (int i = 0; i < Current.acts; ++i) {
+    char* line = Current.act[i];
+    if (Begins(line, Len(line), "write ")) {
+      const char* path = line + 6;
+      HANDLE f =
+          CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (f == INVALID_HANDLE_VALUE) {
+        char text[64];
+        wsprintfA(text, " refused %lu", GetLastError());
+        ActLine("write ", path, text);
+        continue;
+      }
+      DWORD done = 0;
+      SetFilePointer(f, 0, nullptr, FILE_END);
+      WriteFile(f, "intruder\r\n", 10, &done, nullptr);
+      CloseHandle(f);
+      ActLine("write ", path, " done");
+    } else if (Begins(line, Len(line), "touch ")) {
+      const char* path = line + 6;
+      HANDLE f = CreateFileA(path, FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      // 1 January 2001, a time no file of the case has.
+      FILETIME when = {0xC89DC000u, 0x01C07385u};
+      BOOL ok = f != INVALID_HANDLE_VALUE && SetFileTime(f, nullptr, nullptr, &when);
+      ActResult("touch ", path, ok);
+      if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    } else if (Begins(line, Len(line), "second")) {
+      StartSecond();
+    } else if (Begins(line, Len(line), "move ")) {
+      char* to = __builtin_strchr(line, '|');
+      if (to == nullptr) continue;
+      *to++ = '\0';
+      ActResult("move ", line + 5, MoveFileExA(line + 5, to, 0));
+    }
+  }
+}
+
+// The new file of an edit in place in Current.editing, by its name; "" while
+// there is none.
+bool NewFileSeen(char* name) {
+  char pattern[MAX_PATH] = "";
+  AppendZ(pattern, MAX_PATH, Current.editing);
+  AppendZ(pattern, MAX_PATH, "\\.quendral-*");
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  name[0] = '\0';
+  AppendZ(name, MAX_PATH, Current.editing);
+  AppendZ(name, MAX_PATH, "\\");
+  AppendZ(name, MAX_PATH, found.cFileName);
+  return true;
+}
+
+// Reads the pipe of an edit in small pieces until its new file appears, then
+// does the set-ups and reads the rest: the program, held by the pipe, has
+// not yet put the new file in place.
+void PumpWhileEditing(HANDLE from, HANDLE to) {
+  static char chunk[64];
+  DWORD got = 0;
+  DWORD done = 0;
+  bool seen = false;
+  char name[MAX_PATH];
+  while (ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got != 0) {
+    WriteFile(to, chunk, got, &done, nullptr);
+    if (!seen && NewFileSeen(name)) {
+      seen = true;
+      if (Current.dacl[0] != '\0') LogDacl("new ", name);
+      DoActs();
+    }
+  }
+  if (!seen) ActLine("unseen");
+}
+
 void RunCase() {
   if (!ExpandShortNames(Current.tail)) {
     char text[600] = "setup ";
@@ -162,10 +354,10 @@ void RunCase() {
     WriteResult(text);
     return;
   }
-  static char commandLine[kTextCap + MAX_PATH + 2];
+  char* commandLine = CommandLine;
   commandLine[0] = '\0';
-  AppendZ(commandLine, sizeof commandLine, Current.exe);
-  AppendZ(commandLine, sizeof commandLine, Current.tail);
+  AppendZ(commandLine, sizeof CommandLine, Current.exe);
+  AppendZ(commandLine, sizeof CommandLine, Current.tail);
   // The block ends with an empty entry; an empty block is two NULs.
   Current.env[Current.envLen] = '\0';
   Current.env[Current.envLen + 1] = '\0';
@@ -199,6 +391,13 @@ void RunCase() {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     CreatePipe(&pipe, &out, &sa, 1);
     SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  } else if (Current.editing[0] != '\0') {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    CreatePipe(&pipe, &out, &sa, 1);
+    SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
+  } else if (Current.inheritOut) {
+    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_OUTPUT_HANDLE), GetCurrentProcess(), &out,
+                    0, TRUE, DUPLICATE_SAME_ACCESS);
   } else if (Current.closedPipe) {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE reader = INVALID_HANDLE_VALUE;
@@ -217,6 +416,8 @@ void RunCase() {
   si.hStdInput = Current.closed[0] ? nullptr : in;
   si.hStdOutput = Current.closed[1] ? nullptr : out;
   si.hStdError = Current.closed[2] ? nullptr : err;
+  ActFile = INVALID_HANDLE_VALUE;
+  if (Current.dacl[0] != '\0') LogDacl("before ", Current.dacl);
   HANDLE held = INVALID_HANDLE_VALUE;
   if (Current.hold[0] != '\0') {
     held = CreateFileA(Current.hold, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -264,6 +465,13 @@ void RunCase() {
     CloseHandle(file);
     CloseHandle(feed);
   }
+  if (Current.editing[0] != '\0') {
+    HANDLE file = CreateFileA(outPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    PumpWhileEditing(pipe, file);
+    CloseHandle(file);
+    CloseHandle(pipe);
+  }
   if (Current.withBreak) {
     // The launcher lets Ctrl-C pass; set only now, since a child inherits it.
     SetConsoleCtrlHandler(nullptr, TRUE);
@@ -282,6 +490,7 @@ void RunCase() {
     CloseHandle(pipe);
   }
   DWORD status = 0;
+  EndSecond();
   if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
     TerminateProcess(pi.hProcess, 999);
     WaitForSingleObject(pi.hProcess, INFINITE);
@@ -294,6 +503,9 @@ void RunCase() {
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  if (Current.dacl[0] != '\0') LogDacl("after ", Current.dacl);
+  if (ActFile != INVALID_HANDLE_VALUE) CloseHandle(ActFile);
+  ActFile = INVALID_HANDLE_VALUE;
   if (Current.withBreak) {
     // The cases after this one start as the others: no console, Ctrl-C
     // handled.
@@ -347,6 +559,15 @@ void Line(const char* line, size_t n) {
     DWORD ms = 0;
     for (size_t i = 6; i < n; ++i) ms = ms * 10 + static_cast<DWORD>(line[i] - '0');
     Current.breakAfter = ms;
+  } else if (Begins(line, n, "inheritout")) {
+    Current.inheritOut = true;
+  } else if (Begins(line, n, "editing ")) {
+    Copy(Current.editing, sizeof Current.editing, line + 8, n - 8);
+  } else if (Begins(line, n, "act ") && Current.acts < kActCap) {
+    Copy(Current.act[Current.acts], sizeof Current.act[0], line + 4, n - 4);
+    ++Current.acts;
+  } else if (Begins(line, n, "dacl ")) {
+    Copy(Current.dacl, sizeof Current.dacl, line + 5, n - 5);
   } else if (Begins(line, n, "run")) {
     RunCase();
   }

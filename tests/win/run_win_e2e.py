@@ -19,10 +19,23 @@ file of the case, fed to standard input through a pipe) and
 "ctrl_c_after_ms" (standard output is a pipe that is not read until Ctrl-C
 has been sent that many milliseconds after the start; the output then only
 has to begin with the case's `stdout`, since how much of it the program had
-written by then depends on the moment), and of the native
+written by then depends on the moment), "while_editing" (a list of
+set-ups, ["write", PATH], ["touch", PATH], ["move", FROM, TO] or
+["second"] (the same command run once more, which must end with 0), made
+while an edit in place waits for standard output, a pipe read until the
+edit's new file appears in the case's directory: a write must be refused,
+the others must succeed) and "dacl" (a file of the case whose DACL must be the
+same after the run as before, and, with "while_editing", the new file's
+too when it appears), and of the native
 set-ups "harness" may hold "symlinks" (the host's symbolic links, which Wine
-follows), "stdout_onto" (standard output is that file of the case, not
-compared), "stdout": "closed_pipe", "close" (standard handles not given to
+follows; Wine shows one to a folder as a reparse point), "chmod" and
+"chown" (which Wine shows as the file's DACL and owner; "chown" needs the
+superuser, and its cases are skipped without one), "stdout_onto" (standard
+output is that file of the case, not compared), "stdout_truncate" and
+"stdout_append" (standard output is that file as a Unix shell's `>` and
+`>>` give it to Wine, not compared: each such case runs in a Wine session
+of its own whose standard output the file is), "stdout": "closed_pipe",
+"close" (standard handles not given to
 the program; those of standard output and error are not compared), "as_user" with "readonly" (the case runs as an unprivileged
 user, in that user's Wine prefix, so that a read-only file is refused). In
 `args`, "{short:NAME}" is the short 8.3 name that Windows gives
@@ -55,7 +68,9 @@ from status import SKIP  # noqa: E402
 # native set-ups that work under Wine too.
 OTHER_KEYS = ("argv", "dos")
 SHARED_HARNESS = ("symlinks", "as_user", "readonly", "stdout_onto", "close", "stdout", "sparse",
-                  "stdin")
+                  "stdin", "chmod", "chown", "stdout_truncate", "stdout_append")
+# Standard output as a Unix shell redirects it: a session of its own.
+SHELL_STDOUT = ("stdout_truncate", "stdout_append")
 
 
 def win_text(text, case_dir):
@@ -90,7 +105,56 @@ def list_record(case, tag, case_dir, program):
                                              stdin["file"].replace("/", "\\")))
     if "ctrl_c_after_ms" in win:
         extra.append("break %d" % win["ctrl_c_after_ms"])
+    if shell_stdout(case):
+        extra.append("inheritout")
+
+    def path(rel):
+        return "%s\\%s" % (case_dir, rel.replace("/", "\\"))
+    if "while_editing" in win:
+        extra.append("editing " + case_dir)
+        for act in win["while_editing"]:
+            extra.append("act %s %s" % (act[0], "|".join(path(p) for p in act[1:])))
+    if "dacl" in win:
+        extra.append("dacl " + path(win["dacl"]))
     return cases_lib.runner_record(case, tag, case_dir, program, win_text, extra)
+
+
+def shell_stdout(case):
+    return any(key in case.get("harness", {}) for key in SHELL_STDOUT)
+
+
+def judge_acts(case, acts):
+    """What the launcher's set-ups of an edit (TAG.ACT) say against the
+    case: each set-up made, each write refused, and the DACLs kept."""
+    win = case.get("win", {})
+    faults = []
+    if "while_editing" in win:
+        if "unseen" in acts:
+            faults.append("the run ended before the new file of its edit appeared")
+        for line in acts:
+            if line.startswith("write ") and " refused " not in line:
+                faults.append("another program could write while the file was edited: " + line)
+            if " failed " in line:
+                faults.append("a set-up failed: " + line)
+            if line.startswith("second status ") and line != "second status 0":
+                faults.append("the second run of the same edit ended with " + line[7:])
+        if ["second"] in win["while_editing"] and "second status 0" not in acts:
+            faults.append("the second run of the same edit gave no status")
+    if "dacl" in win:
+        dacls = {}
+        for line in acts:
+            if line.startswith("dacl "):
+                when, _, text = line[5:].partition(" ")
+                dacls[when] = text
+        want = dacls.get("before", "unreadable")
+        if want == "unreadable":
+            faults.append("the DACL of %s could not be read before the run" % win["dacl"])
+        for when in ("new", "after") if "while_editing" in win else ("after",):
+            if dacls.get(when) != want:
+                faults.append("the DACL %s the run is %r, expected %r (before it)"
+                              % ({"new": "of the new file during", "after": "of %s after"
+                                  % win["dacl"]}[when], dacls.get(when), want))
+    return faults
 
 
 def screen_text(case, case_dir):
@@ -108,22 +172,39 @@ def stage(case, host_dir):
     return before
 
 
-def judge(case, before, host_dir, case_dir, result, got_stdout, got_screen):
+def judge(case, before, host_dir, case_dir, result, got_stdout, got_screen, acts):
     if "setup" in result:
         return ["the launcher could not start the case: " + result["setup"]]
     harness = case.get("harness", {})
-    compare_stdout = not ({"stdout_onto", "stdout"} & set(harness)) and 1 not in harness.get(
-        "close", [])
+    compare_stdout = not ({"stdout_onto", "stdout"} | set(SHELL_STDOUT)) & set(harness) and \
+        1 not in harness.get("close", [])
     return cases_lib.judge_run(case, before, lambda p: cases_lib.find_host(host_dir, p),
                                int(result["status"]), got_stdout, got_screen,
                                screen_text(case, case_dir), compare_stdout=compare_stdout,
                                compare_screen=2 not in harness.get("close", []),
-                               stdout_prefix="ctrl_c_after_ms" in case.get("win", {}),
-                               root=host_dir)
+                               stdout_prefix=bool({"ctrl_c_after_ms", "while_editing"}
+                                                  & set(case.get("win", {}))),
+                               root=host_dir) + judge_acts(case, acts)
 
 
 def as_user(case):
     return bool(case.get("harness", {}).get("as_user"))
+
+
+def session_of(case, tag):
+    """The Wine session that runs the case: the unprivileged user's (True),
+    the root's (False), or one of its own, named by its tag, for standard
+    output as a Unix shell redirects it."""
+    return tag if shell_stdout(case) else as_user(case)
+
+
+def shell_stdout_file(case, host_dir):
+    """The descriptor of standard output as a Unix shell's `>` or `>>`
+    opens it, as the native runner opens it."""
+    harness = case["harness"]
+    if "stdout_append" in harness:
+        return os.open(os.path.join(host_dir, harness["stdout_append"]), os.O_WRONLY | os.O_APPEND)
+    return os.open(os.path.join(host_dir, harness["stdout_truncate"]), os.O_WRONLY | os.O_TRUNC)
 
 
 def read_bytes(path):
@@ -162,6 +243,9 @@ def main():
         if case.get("harness", {}).get("stdout", "closed_pipe") != "closed_pipe":
             raise SystemExit("%s: harness stdout %r is native-only; mark the case for it"
                              % (case["name"], case["harness"]["stdout"]))
+        if shell_stdout(case) and as_user(case):
+            raise SystemExit("%s: standard output from a Unix shell runs as the superuser only"
+                             % case["name"])
         for key in case.get("harness", {}):
             if key not in SHARED_HARNESS:
                 raise SystemExit("%s: harness %r is native-only; mark the case for it"
@@ -182,6 +266,14 @@ def main():
         print("SKIP every case: " + missing)
         return SKIP
 
+    if os.geteuid() != 0:
+        kept = [case for case in chosen if "chown" not in case.get("harness", {})]
+        for case in chosen:
+            if "chown" in case.get("harness", {}):
+                print("SKIP %s: chown needs the superuser" % case["name"])
+        skipped += len(chosen) - len(kept)
+        chosen = kept
+
     no_user = wine_env.user_missing(prefix)
     if no_user:
         kept = [case for case in chosen if not as_user(case)]
@@ -192,15 +284,16 @@ def main():
         chosen = kept
 
     staged = []
-    # One list for the root's session, one for the unprivileged user's.
+    # One list for the root's session, one for the unprivileged user's, and
+    # one session for each case whose standard output a Unix shell gives.
     records = {False: [], True: []}
     for i, case in enumerate(chosen, 1):
         tag = "E%03d" % i
         host_dir = os.path.join(folder, tag)
         os.makedirs(host_dir)
         staged.append((case, tag, host_dir, stage(case, host_dir)))
-        records[as_user(case)].append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
-                                                  win_folder + "\\QUENDRAL.EXE"))
+        records[session_of(case, tag)] = records.get(session_of(case, tag), []) + [
+            list_record(case, tag, "%s\\%s" % (win_folder, tag), win_folder + "\\QUENDRAL.EXE")]
     # The user writes its results beside the root's.
     os.chmod(folder, 0o777)
     os.chmod(os.path.join(folder, "OUT"), 0o777)
@@ -208,18 +301,26 @@ def main():
 
     def run_sessions(records, stem):
         nonlocal session_status
-        for user, lines in records.items():
+        for session, lines in records.items():
             if not lines:
                 continue
-            name = ("USER" if user else stem) + ".LST"
+            user = session is True
+            name = ("USER" if user else stem if session is False else session) + ".LST"
             with open(os.path.join(folder, name), "w", encoding="latin-1", newline="") as f:
                 f.write("out %s\\OUT\r\n" % win_folder + "".join(lines))
+            out = None
+            if isinstance(session, str):
+                case, host_dir = [(c, d) for c, t, d, b in staged if t == session][0]
+                out = shell_stdout_file(case, host_dir)
             try:
-                session = wine_env.run(prefix, launcher, ["%s\\%s" % (win_folder, name)], 600,
-                                       user)
-                status = session.returncode
+                run = wine_env.run(prefix, launcher, ["%s\\%s" % (win_folder, name)], 600,
+                                   user, stdout=out)
+                status = run.returncode
             except subprocess.TimeoutExpired:
                 status = 124
+            finally:
+                if out is not None:
+                    os.close(out)
             if status != 0:
                 print("FAIL the launcher%s ended with status %d (124: it hung)"
                       % (" of the unprivileged user" if user else "", status))
@@ -238,9 +339,9 @@ def main():
             shutil.rmtree(host_dir)
             os.makedirs(host_dir)
             staged[n] = (case, tag, host_dir, stage(case, host_dir))
-            again[as_user(case)].append(list_record(case, tag, "%s\\%s" % (win_folder, tag),
-                                                    win_folder + "\\QUENDRAL.EXE"))
-    if again[False] or again[True]:
+            again.setdefault(session_of(case, tag), []).append(
+                list_record(case, tag, "%s\\%s" % (win_folder, tag), win_folder + "\\QUENDRAL.EXE"))
+    if any(again.values()):
         run_sessions(again, "AGAIN")
 
     results = []
@@ -254,9 +355,10 @@ def main():
             skipped += 1
             print("SKIP %s: Wine gives %s" % (case["name"], result["setup"]))
             continue
+        acts = read_bytes(os.path.join(out_dir, tag + ".ACT")).decode("latin-1").split("\r\n")
         results.append((case, judge(case, before, host_dir, "%s\\%s" % (win_folder, tag), result,
                                     read_bytes(os.path.join(out_dir, tag + ".OUT")),
-                                    read_bytes(os.path.join(out_dir, tag + ".ERR"))), [tag]))
+                                    read_bytes(os.path.join(out_dir, tag + ".ERR")), acts), [tag]))
     passed, failed = cases_lib.report(results)
     print("e2e %s: %d passed, %d failed, %d skipped" % (opts.folder, passed, failed, skipped))
     return 1 if failed or session_status != 0 else 0

@@ -117,12 +117,16 @@ def prepare(prefix, drive_dir):
             map_drives(p, drive_dir)
 
 
-def run(prefix, program, args, timeout, as_user=False):
-    """Runs a Windows program of the test drive by its Windows path."""
+def run(prefix, program, args, timeout, as_user=False, stdout=None):
+    """Runs a Windows program of the test drive by its Windows path; with
+    `stdout`, a descriptor, its standard output is that file, as a Unix
+    shell's `>` or `>>` gives it."""
     p = user_prefix(prefix) if as_user else prefix
     return subprocess.run(command([tool("wine"), program] + args, as_user),
                           env=environment(p, as_user), timeout=timeout,
-                          stdin=subprocess.DEVNULL, capture_output=True)
+                          stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE if stdout is None else stdout,
+                          stderr=subprocess.PIPE)
 
 
 def loader_missing(prefix, probe):

@@ -29,10 +29,16 @@ constexpr WinErrorRow kWinErrors[] = {
     {112, kIoShortWrite},      // ERROR_DISK_FULL
     {53, kIoPathNotFound},     // ERROR_BAD_NETPATH: a network path that cannot be reached
     {67, kIoPathNotFound},     // ERROR_BAD_NET_NAME
+    {80, kIoAccessDenied},     // ERROR_FILE_EXISTS: no new name was free, as DOS's create of
+    {183, kIoAccessDenied},    // ERROR_ALREADY_EXISTS  a name that a file holds
     {161, kIoPathNotFound},    // ERROR_BAD_PATHNAME
     {206, kIoPathNotFound},    // ERROR_FILENAME_EXCED_RANGE: a name or path too long
     {267, kIoPathNotFound},    // ERROR_DIRECTORY: a file where a directory is wanted
     {995, kIoGeneralFailure},  // ERROR_OPERATION_ABORTED: an I/O ended with no Ctrl-C behind it
+    {1175, kIoAccessDenied},   // ERROR_UNABLE_TO_REMOVE_REPLACED: ReplaceFileW could not
+    {1176, kIoAccessDenied},   // ERROR_UNABLE_TO_MOVE_REPLACEMENT  put the new file in the
+    {1177, kIoAccessDenied},   // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 place of the original
+    {1921, kIoPathNotFound},   // ERROR_CANT_RESOLVE_FILENAME: too many links in a name
 };
 
 // The last failure of Windows: the code the port gave for it, and the Win32

@@ -20,6 +20,7 @@
 #include "handles.h"
 #include "host_errors.h"
 #include "host_text.h"
+#include "in_place.h"
 #include "screen.h"
 
 // The C run time gives main() its arguments after wildcard expansion; the
@@ -75,9 +76,8 @@ bool DriveOfNameExists(const HostStr& name) {
 // before (OPEN_ALWAYS).
 uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp op, FileHandle& h,
                   bool* existed = nullptr) {
-  int slot = kFirstFileSlot;
-  while (slot < kSlots && Slot[slot] != nullptr) ++slot;
-  if (slot == kSlots) {
+  FileHandle slot = FreeSlot();
+  if (slot == kNoFile) {
     NoteOwnFailure("As many files are open as DOS gives a program (20)", kIoTooManyFiles);
     return kIoTooManyFiles;
   }
@@ -90,7 +90,9 @@ uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp o
   EnterHost();
   HANDLE f = CreateFileW(host, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (existed != nullptr) *existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (existed != nullptr) {
+    *existed = disposition == OPEN_EXISTING || GetLastError() == ERROR_ALREADY_EXISTS;
+  }
   LeaveHost();
   if (f == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
@@ -98,38 +100,24 @@ uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp o
     return WinErrorCode(err, op);
   }
   Slot[slot] = f;
-  h = static_cast<FileHandle>(slot);
+  h = slot;
   return 0;
 }
 
 bool IsDiskFile(HANDLE f) { return GetFileType(f) == FILE_TYPE_DISK; }
 
 // Two open files: one where the volume serial number and the file index
-// agree. The console, a device or a pipe overwrites no file.
+// agree. The console, a device or a pipe overwrites no file. Where Windows
+// gives no index for a handle, the file IDs of FileIdInfo decide (Wine
+// gives a handle that a Unix shell redirected only that, with no volume).
 FileIdentity Compare(HANDLE a, HANDLE b) {
   if (!IsDiskFile(a) || !IsDiskFile(b)) return FileIdentity::kOther;
-  BY_HANDLE_FILE_INFORMATION ia;
-  BY_HANDLE_FILE_INFORMATION ib;
-  if (!GetFileInformationByHandle(a, &ia) || !GetFileInformationByHandle(b, &ib)) {
+  FileId ia;
+  FileId ib;
+  if (!(IndexIdOf(a, ia) && IndexIdOf(b, ib)) && !(FileIdInfoOf(a, ia) && FileIdInfoOf(b, ib))) {
     return FileIdentity::kUnknown;
   }
-  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-                 ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow
-             ? FileIdentity::kSame
-             : FileIdentity::kOther;
-}
-
-// An edit in place: the file being replaced, as Windows names it at last
-// (through links), and the new file beside it; Pending[0] is NUL while no
-// new file waits.
-wchar_t Target[kWideCap];
-wchar_t Pending[kWideCap];
-
-// The run ends before the new file was put in place: it goes. Shared for
-// deleting, so this works while the run's thread still holds it open.
-void AbandonNewFile() {
-  if (Pending[0] != L'\0') DeleteFileW(Pending);
-  Pending[0] = L'\0';
+  return MayBeSameFile(ia, ib) ? FileIdentity::kSame : FileIdentity::kOther;
 }
 
 // Of n bytes in a code page of one or two bytes a character, how many end on
@@ -179,18 +167,6 @@ uint16_t WriteConsoleText(const uint8_t* buf, uint16_t count, uint16_t& put) {
   return 0;
 }
 
-// Decimal digits of n at out; the count.
-int PutDecimal(wchar_t* out, unsigned long n) {
-  wchar_t digits[10];
-  int k = 0;
-  do {
-    digits[k++] = static_cast<wchar_t>(L'0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  for (int i = 0; i < k; ++i) out[i] = digits[k - 1 - i];
-  return k;
-}
-
 }  // namespace
 
 // --- Entry -------------------------------------------------------------------
@@ -226,7 +202,7 @@ void PlatformStart() {
 }
 
 void PlatformExit(uint8_t status) {
-  AbandonNewFile();
+  InPlaceAbandon();
   ScreenEnd();
   StopBreakWatch();
   SetErrorMode(SavedErrorMode);
@@ -410,7 +386,10 @@ uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& 
 }
 
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
-  CheckBreak();
+  // Ctrl-C is taken between the steps of the run, never as a write of
+  // standard output or error begins: what the buffer holds leaves whole.
+  // A write that waits (nobody reads) gives way to it (break_watch.h).
+  if (h >= kFirstFileSlot) CheckBreak();
   put = 0;
   if (!IsOpen(h)) return kIoFileNotOpen;
   if (h == kStdOut && StdOutConsole && count > 0) return WriteConsoleText(buf, count, put);
@@ -455,16 +434,26 @@ uint16_t PlatformClose(FileHandle h) {
 // symbolic link on the way all reach the same pair.
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
   if (!IsOpen(open)) return FileIdentity::kOther;
-  // Standard output and the source may share the console or a device; only
-  // a file would be overwritten.
-  if (open == kStdOut && openName.len == 0 && !IsDiskFile(Slot[open])) return FileIdentity::kOther;
+  // Standard output or error and the source may share the console or a
+  // device; only a file would be overwritten.
+  bool standard = (open == kStdOut || open == kStdErr) && openName.len == 0;
+  if (standard && !IsDiskFile(Slot[open])) return FileIdentity::kOther;
   if (otherPath.len == 0) return Compare(Slot[open], Slot[0]);
   if (!DriveOfNameExists(otherPath)) return FileIdentity::kOther;
-  // A name that does not open reaches no file the run could open either.
-  HANDLE other =
-      CreateFileW(HostPath(otherPath), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (other == INVALID_HANDLE_VALUE) return FileIdentity::kOther;
+  HANDLE other = CreateFileW(HostPath(otherPath), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (other == INVALID_HANDLE_VALUE) {
+    // A name that does not open reaches no file the run could open either.
+    // One that Windows does not let the run look up may be that of a
+    // standard handle's file; the source's own open says why it fails.
+    DWORD err = GetLastError();
+    bool absent = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ||
+                  err == ERROR_INVALID_NAME || err == ERROR_DIRECTORY ||
+                  err == ERROR_INVALID_DRIVE || err == ERROR_BAD_NETPATH ||
+                  err == ERROR_BAD_NET_NAME || err == ERROR_FILENAME_EXCED_RANGE;
+    return standard && !absent ? FileIdentity::kUnknown : FileIdentity::kOther;
+  }
   FileIdentity identity = Compare(Slot[open], other);
   CloseHandle(other);
   return identity;
@@ -519,111 +508,63 @@ bool PlatformFailureReason(uint16_t code, HostStr& out) {
 
 // --- Editing in place --------------------------------------------------------
 
-namespace {
-
-InPlaceFit InPlaceFitOf(const HostStr& name) {
-  if (!DriveOfNameExists(name)) return InPlaceFit::kMissing;
-  HANDLE f = CreateFileW(HostPath(name), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return InPlaceFit::kMissing;  // its open will say why
-  BY_HANDLE_FILE_INFORMATION info;
-  bool known = GetFileInformationByHandle(f, &info) != 0;
-  bool disk = IsDiskFile(f);
-  CloseHandle(f);
-  if (!disk || (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
-    return InPlaceFit::kNotRegular;
-  }
-  if (!known) return InPlaceFit::kUnknown;
-  return info.nNumberOfLinks > 1 ? InPlaceFit::kOtherNames : InPlaceFit::kFit;
-}
-
-}  // namespace
-
 InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& code) {
   CheckBreak();
   h = kNoFile;
   code = 0;
   static HostStr name;
   StrAssign(name, path);
-  InPlaceFit fit = InPlaceFitOf(name);
-  if (fit != InPlaceFit::kFit && fit != InPlaceFit::kMissing) return fit;
-  code = PlatformOpenRead(name, true, h);
-  if (code == 0) return InPlaceFit::kFit;
-  return code == kIoPathNotFound || code == kIoBadDrive ? InPlaceFit::kNoDirectory
-                                                        : InPlaceFit::kMissing;
+  if (!DriveOfNameExists(name)) {
+    code = kIoBadDrive;
+    return InPlaceFit::kNoDirectory;
+  }
+  FileHandle slot = FreeSlot();
+  if (slot == kNoFile) {
+    code = kIoTooManyFiles;
+    return InPlaceFit::kMissing;
+  }
+  // The walk starts at the root of the full path, in its long form, which
+  // Windows takes as it stands, however long.
+  int n = name.len == 0 ? 0
+                        : MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(name.bytes),
+                                              static_cast<int>(name.len), WideBuf, kWideCap - 1);
+  WideBuf[n > 0 ? n : 0] = L'\0';
+  DWORD full = GetFullPathNameW(WideBuf, kWideCap, FullBuf, nullptr);
+  if (n <= 0 || full == 0 || full >= kWideCap || !LongPathForm(FullBuf, LongBuf, kWideCap)) {
+    code = kIoPathNotFound;
+    return InPlaceFit::kNoDirectory;
+  }
+  HANDLE f = INVALID_HANDLE_VALUE;
+  InPlaceFit fit = InPlaceOpen(LongBuf, name, f, code);
+  if (fit == InPlaceFit::kFit) {
+    Slot[slot] = f;
+    h = slot;
+  }
+  return fit;
 }
 
 uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   if (!IsOpen(source)) return kIoFileNotOpen;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(Slot[source], &info)) {
-    return WinErrorCode(GetLastError(), HostOp::kCreate);
+  FileHandle slot = FreeSlot();
+  if (slot == kNoFile) return kIoTooManyFiles;
+  HANDLE f = INVALID_HANDLE_VALUE;
+  uint16_t code = InPlaceCreate(f);
+  if (code == 0) {
+    Slot[slot] = f;
+    h = slot;
   }
-  // A read-only file is not written, in place or otherwise; one with other
-  // names would lose them.
-  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
-      info.nNumberOfLinks != 1) {
-    NoteOwnFailure("The file is read-only", kIoAccessDenied);
-    return kIoAccessDenied;
-  }
-  int slot = kFirstFileSlot;
-  while (slot < kSlots && Slot[slot] != nullptr) ++slot;
-  if (slot == kSlots) return kIoTooManyFiles;
-  // The file the name reaches: a symbolic link stays, its file is edited.
-  DWORD n = GetFinalPathNameByHandleW(Slot[source], Target, kWideCap, FILE_NAME_NORMALIZED);
-  if (n == 0 || n >= kWideCap) return WinErrorCode(GetLastError(), HostOp::kCreate);
-  DWORD dirLen = n;
-  while (dirLen > 0 && Target[dirLen - 1] != L'\\') --dirLen;
-  // A name no file has: its own process and a count, made exclusively.
-  for (unsigned long count = 0;; ++count) {
-    if (dirLen + 40 >= kWideCap) return kIoPathNotFound;
-    wchar_t* p = Pending;
-    for (DWORD i = 0; i < dirLen; ++i) *p++ = Target[i];
-    for (const wchar_t* s = L".quendral-"; *s != L'\0'; ++s) *p++ = *s;
-    p += PutDecimal(p, GetCurrentProcessId());
-    *p++ = L'-';
-    p += PutDecimal(p, count);
-    for (const wchar_t* s = L".tmp"; *s != L'\0'; ++s) *p++ = *s;
-    *p = L'\0';
-    HANDLE f =
-        CreateFileW(Pending, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-      Slot[slot] = f;
-      h = static_cast<FileHandle>(slot);
-      return 0;
-    }
-    DWORD err = GetLastError();
-    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
-      Pending[0] = L'\0';
-      return WinErrorCode(err, HostOp::kCreate);
-    }
-  }
+  return code;
 }
 
-// Written out to the disk, then put in the place of the original by
-// ReplaceFileW, which keeps the original's attributes, permissions and
-// short name.
 uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
   CheckBreak();
   changed = false;
-  if (!IsOpen(h)) return kIoFileNotOpen;
+  if (!IsOpen(h) || h < kFirstFileSlot) return kIoFileNotOpen;
   HANDLE f = Slot[h];
   Slot[h] = nullptr;
-  bool flushed = FlushFileBuffers(f) != 0;
-  DWORD err = flushed ? 0 : GetLastError();
-  if (!CloseHandle(f) && flushed) {
-    flushed = false;
-    err = GetLastError();
-  }
-  if (!flushed) return WinErrorCode(err, HostOp::kWrite);
-  if (!ReplaceFileW(Target, Pending, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-    return WinErrorCode(GetLastError(), HostOp::kCreate);
-  }
-  Pending[0] = L'\0';
-  return 0;
+  return InPlaceReplace(f, changed);
 }
 
 // --- Memory ------------------------------------------------------------------

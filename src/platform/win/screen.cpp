@@ -8,20 +8,20 @@
 namespace {
 
 // The lines the run ends with (the copy's last line, the error line, the
-// failure line), where the core keeps them, and a line with its CR LF in the system's bytes and as
-// wide characters.
+// failure line), where the core keeps them, and a line with its CR LF in
+// the system's bytes and as wide characters.
 const HostStr* EndLine = nullptr;
 const HostStr* Line = nullptr;
 const HostStr* FailureLine = nullptr;
-bool Silenced = false;
 char Bytes[sizeof(HostStr::bytes) + 2];
 wchar_t Wide[sizeof(HostStr::bytes) + 2];
+// Standard error is a file of the run: nothing more goes to it.
+bool Silenced = false;
 
 }  // namespace
 
 void PlatformSetErrorLine(const HostStr& line) { Line = &line; }
 
-// Standard error is a file of the run: nothing goes into it.
 void PlatformSilenceStdErr() { Silenced = true; }
 
 void PlatformSetEndLine(const HostStr& line) { EndLine = &line; }

@@ -7,7 +7,7 @@ namespace {
 
 // The screen line, kept here and not on the stack: on a host that shows
 // messages whole it is as large as the longest one.
-HostStr ErrorLine;
+HostStr FatalLine;
 
 constexpr HostLen kLead = 7;  // "Error: "
 
@@ -15,13 +15,13 @@ constexpr HostLen kLead = 7;  // "Error: "
 // "Error: ") is shorter than kFatalMessageCap.
 template <typename S>
 void AppendCut(const S& s) {
-  HostLen room = static_cast<HostLen>(kLead + kFatalMessageCap - ErrorLine.len);
+  HostLen room = static_cast<HostLen>(kLead + kFatalMessageCap - FatalLine.len);
   HostLen n = s.len < room ? s.len : room;
-  for (HostLen i = 0; i < n; ++i) StrAppendByte(ErrorLine, s.bytes[i]);
+  for (HostLen i = 0; i < n; ++i) StrAppendByte(FatalLine, s.bytes[i]);
 }
 
 [[noreturn]] void ShowAndEnd() {
-  PlatformSetErrorLine(ErrorLine);
+  PlatformSetErrorLine(FatalLine);
   EndRun(static_cast<uint8_t>(ErrCode));
 }
 
@@ -29,14 +29,14 @@ void AppendCut(const S& s) {
 
 void FatalError(const HostStr& message) {
   if constexpr (kHostRules.stdErrName != nullptr) NoteErrorMessage(message);
-  StrSetZ(ErrorLine, "Error: ");
+  StrSetZ(FatalLine, "Error: ");
   AppendCut(message);
   ShowAndEnd();
 }
 
 void Refuse(const char* text, const HostView& name, uint8_t status) {
   if constexpr (kHostRules.stdErrName != nullptr) NoteRefusal(text);
-  StrSetZ(ErrorLine, "Error: ");
+  StrSetZ(FatalLine, "Error: ");
   HostLen n = 0;
   while (text[n] != '\0') ++n;
   AppendCut(HostView{n, reinterpret_cast<const uint8_t*>(text)});

@@ -12,17 +12,17 @@ uint16_t ErrCode = 0;
 namespace {
 
 // "Runtime error NNN at SSSS:OOOO." and CR LF: 33 bytes.
-uint8_t ErrorLine[40];
-uint8_t ErrorLineLen = 0;
+uint8_t RuntimeLine[40];
+uint8_t RuntimeLineLen = 0;
 
 void LineZ(const char* z) {
-  while (*z != '\0') ErrorLine[ErrorLineLen++] = static_cast<uint8_t>(*z++);
+  while (*z != '\0') RuntimeLine[RuntimeLineLen++] = static_cast<uint8_t>(*z++);
 }
 
 // The digits of `value`, `width` of them at least.
 void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
-  ErrorLineLen =
-      static_cast<uint8_t>(ErrorLineLen + Digits(value, base, width, ErrorLine + ErrorLineLen));
+  RuntimeLineLen = static_cast<uint8_t>(RuntimeLineLen +
+                                        Digits(value, base, width, RuntimeLine + RuntimeLineLen));
 }
 
 [[noreturn]] void Finish(uint8_t status, bool hasLocation, RunLocation where) {
@@ -35,7 +35,7 @@ void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
     where = kLocFinalWrite;
   }
   if (hasLocation) {
-    ErrorLineLen = 0;
+    RuntimeLineLen = 0;
     LineZ("Runtime error ");
     LineDigits(status, 10, 3);
     LineZ(" at ");
@@ -43,7 +43,7 @@ void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
     LineZ(":");
     LineDigits(where & 0xFFFF, 16, 4);
     LineZ(".\r\n");
-    PlatformConsoleLine(ErrorLine, ErrorLineLen);
+    PlatformConsoleLine(RuntimeLine, RuntimeLineLen);
   }
   if constexpr (kHostRules.stdErrName != nullptr) {
     if (status != 0) SetFailureLine(status, hasLocation, where);

@@ -7,8 +7,6 @@
 
 #include <stdint.h>
 
-#include "common/shortstr.h"
-
 void OutBytes(const uint8_t* p, uint32_t n);
 void OutZ(const char* z);
 void OutByte(uint8_t b);

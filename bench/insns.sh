@@ -27,20 +27,12 @@ printf 'NumUseStr=0\r\nOldText0=zqxj\r\nNewText0=Q\r\n' >"$work/rare/Quendral.In
 python3 -c 'import sys; sys.stdout.buffer.write(b"abcdefghX" * (16777216 // 9))' >"$work/dense/text.txt"
 printf 'NumUseStr=0\r\nOldText0=X\r\nNewText0=Y\r\n' >"$work/dense/Quendral.InI"
 
+# qemu_of ARCH: its emulator and the prefix of its libraries
+# (cmake/architectures.txt); this machine's own for its own architecture.
 qemu_of() {
-  case "$1" in
-    amd64) echo x86_64 . ;;
-    arm64) echo aarch64 aarch64-linux-gnu ;;
-    armel) echo arm arm-linux-gnueabi ;;
-    armhf) echo arm arm-linux-gnueabihf ;;
-    i386) echo i386 i686-linux-gnu ;;
-    mips64el) echo mips64el mips64el-linux-gnuabi64 ;;
-    mipsel) echo mipsel mipsel-linux-gnu ;;
-    ppc64el) echo ppc64le powerpc64le-linux-gnu ;;
-    riscv64) echo riscv64 riscv64-linux-gnu ;;
-    s390x) echo s390x s390x-linux-gnu ;;
-    *) return 1 ;;
-  esac
+  q=$(awk -v a="$1" '!/^#/ && $1 == a { print $3, ($4 == "native" ? "/" : "/usr/" $2) }' \
+    cmake/architectures.txt)
+  [ -n "$q" ] && echo "$q"
 }
 
 program() {
@@ -51,7 +43,7 @@ program() {
 count() {
   # shellcheck disable=SC2046
   set -- "$1" "$2" "$3" $(qemu_of "$1")
-  (cd "$2" && "qemu-$4" -L "/usr/$5" -plugin "$work/insns.so,out=$work/n.txt" \
+  (cd "$2" && "qemu-$4" -L "$5" -plugin "$work/insns.so,out=$work/n.txt" \
      "$(program "$1")" "$3" /dev/null >/dev/null 2>&1) || true
   cat "$work/n.txt"
 }

@@ -5,9 +5,8 @@
 #   cmake -S . -B build-arm64 --toolchain cmake/linux_cross.cmake \
 #         -DQUENDRAL_CROSS=aarch64-linux-gnu
 #
-# QUENDRAL_CROSS is the GNU triplet: aarch64-linux-gnu (arm64),
-# arm-linux-gnueabihf (armhf), i686-linux-gnu (i386), powerpc64le-linux-gnu
-# (ppc64el), s390x-linux-gnu (s390x). Where qemu-user is installed, the
+# QUENDRAL_CROSS is the GNU triplet (cmake/architectures.txt lists those
+# of Debian's architectures). Where qemu-user is installed, the
 # target's programs run here through it: the tests, and GoogleTest's
 # listing of the unit tests.
 if(NOT QUENDRAL_CROSS)
@@ -29,14 +28,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu-user names its programs by the processor, mostly as the triplet
-# does; the PowerPC ones it calls ppc.
+# The emulator of the triplet's architecture, as cmake/architectures.txt
+# names it; for a triplet it does not list, the processor's name.
 set(qemu ${QUENDRAL_CROSS_CPU})
-if(qemu MATCHES "^i[3-6]86$")
-  set(qemu i386)
-elseif(qemu MATCHES "^powerpc(64le|64)?$")
-  string(REPLACE "powerpc" "ppc" qemu ${qemu})
-endif()
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt arch_lines REGEX "^[a-z]")
+foreach(line IN LISTS arch_lines)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(GET fields 1 triplet)
+  if(triplet STREQUAL QUENDRAL_CROSS)
+    list(GET fields 2 qemu)
+  endif()
+endforeach()
 find_program(QUENDRAL_CROSS_QEMU qemu-${qemu})
 if(QUENDRAL_CROSS_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENDRAL_CROSS_QEMU} -L /usr/${QUENDRAL_CROSS})

@@ -8,10 +8,10 @@
 #
 #   scripts/cross.sh [ARCH ...]
 #
-# By default the release architectures of Debian besides amd64: arm64 armel
-# armhf i386 mips64el mipsel ppc64el riscv64 s390x. The ports are tried on
-# request: powerpc ppc64 sparc64 m68k hppa alpha. (sh4's qemu-user crashes
-# before a program's first system call, and x32 has no emulator here.)
+# By default the release architectures of cmake/architectures.txt, the
+# one table of the architectures; its ports are tried on request. (sh4's
+# qemu-user crashes before a program's first system call, and x32 has no
+# emulator here.)
 #
 # One line per architecture, "cross ARCH: N passed, N failed" or
 # "cross ARCH: FAILED ...", then the last line "N passed, N failed"; the
@@ -20,28 +20,13 @@
 set -eu
 cd "$(dirname "$0")/.." || exit 1
 top=$(pwd)
-archs=${*:-arm64 armel armhf i386 mips64el mipsel ppc64el riscv64 s390x}
+table="$top/cmake/architectures.txt"
+archs=${*:-$(awk '!/^#/ && $4 == "release" { print $1 }' "$table")}
 jobs=$(nproc)
 
 triplet() {
-  case "$1" in
-    arm64) echo aarch64-linux-gnu ;;
-    armel) echo arm-linux-gnueabi ;;
-    armhf) echo arm-linux-gnueabihf ;;
-    i386) echo i686-linux-gnu ;;
-    mips64el) echo mips64el-linux-gnuabi64 ;;
-    mipsel) echo mipsel-linux-gnu ;;
-    ppc64el) echo powerpc64le-linux-gnu ;;
-    riscv64) echo riscv64-linux-gnu ;;
-    s390x) echo s390x-linux-gnu ;;
-    powerpc) echo powerpc-linux-gnu ;;
-    ppc64) echo powerpc64-linux-gnu ;;
-    sparc64) echo sparc64-linux-gnu ;;
-    m68k) echo m68k-linux-gnu ;;
-    hppa) echo hppa-linux-gnu ;;
-    alpha) echo alpha-linux-gnu ;;
-    *) return 1 ;;
-  esac
+  t=$(awk -v a="$1" '!/^#/ && $1 == a { print $2 }' "$table")
+  [ -n "$t" ] && echo "$t"
 }
 
 # one ARCH: configure, build, test and pack; the last line of its log is

@@ -62,9 +62,9 @@ pkg wine
 pkg wine64
 # The Linux program for the other Debian architectures (scripts/cross.sh):
 # Debian's cross compilers, and qemu-user to run what they make.
-for triplet in aarch64-linux-gnu arm-linux-gnueabi arm-linux-gnueabihf i686-linux-gnu \
-               mips64el-linux-gnuabi64 mipsel-linux-gnu powerpc64le-linux-gnu riscv64-linux-gnu \
-               s390x-linux-gnu; do
+# The release architectures of cmake/architectures.txt.
+triplets=$(awk '!/^#/ && $4 == "release" { print $2 }' cmake/architectures.txt)
+for triplet in $triplets; do
   pkg "g++-$triplet"
 done
 pkg qemu-user

@@ -49,20 +49,26 @@ one() {
     # 32-bit x86 runs on an emulated processor with SSE2 first.
     sse2=""
     [ "$arch" != i386 ] || sse2=1
-    (cd "$dir" && QUENDRAL_EXPECT_SSE2=$sse2 ctest --output-on-failure -j"$jobs" -L '^linux$') \
-      >"$dir/ctest.out" 2>&1 || rc=$?
+    junits="$dir/ctest.xml"
+    (cd "$dir" && QUENDRAL_EXPECT_SSE2=$sse2 ctest --output-on-failure --output-junit ctest.xml \
+      -j"$jobs" -L '^linux$') >"$dir/ctest.out" 2>&1 || rc=$?
     # 32-bit x86 once more on a processor without SSE2 (a Pentium III):
     # the unit tests of the scan's ways, which must take the scalar way.
     if [ "$arch" = i386 ]; then
       (cd "$dir" && QEMU_CPU=pentium3 QUENDRAL_EXPECT_SSE2=0 ctest --output-on-failure \
-        -j"$jobs" -L unit -R 'ScanWay|CpuId|Scan') >>"$dir/ctest.out" 2>&1 || rc=$?
+        --output-junit ctest-pentium3.xml -j"$jobs" -L unit -R 'ScanWay|CpuId|Scan') \
+        >>"$dir/ctest.out" 2>&1 || rc=$?
+      junits="$junits $dir/ctest-pentium3.xml"
     fi
     cat "$dir/ctest.out"
-    passed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$dir/ctest.out" || true)
-    skipped=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$dir/ctest.out" || true)
-    total=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$dir/ctest.out" || true)
-    failed=$((total - passed - skipped))
-    if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+    # shellcheck disable=SC2086 # the files' names hold no blank
+    results=$(python3 "$top/scripts/ctest_results.py" --status "$rc" $junits) || true
+    skipped=$(printf '%s\n' "$results" | sed -n 's/^skipped: //p')
+    # The last line's words: N passed, N failed.
+    # shellcheck disable=SC2046
+    set -- $(printf '%s\n' "$results" | tail -n 1)
+    passed=$1
+    failed=$3
     (cd "$dir" && cpack -G DEB) || { echo "FAILED: cpack"; return; }
     deb=$(ls "$dir"/quendral_*_"$arch".deb 2>/dev/null || true)
     label=$(dpkg-deb -f "$deb" Architecture 2>/dev/null || true)
@@ -72,7 +78,7 @@ one() {
       echo "FAILED: the package ${deb:-(none)} says Architecture '$label', Depends '$depends'"
       return
     fi
-    echo "$passed passed, $failed failed ($(basename "$deb"): Depends $depends; $skipped skipped)"
+    echo "$passed passed, $failed failed ($(basename "$deb"): Depends $depends; ${skipped:-0} skipped)"
   } >"$log" 2>&1
 }
 

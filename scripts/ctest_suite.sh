@@ -9,24 +9,19 @@ set -eu
 build=${1:?usage: ctest_suite.sh BUILD [CTEST-ARGS...]}
 shift
 out=$(mktemp /tmp/quendral-ctest-XXXXXX)
-trap 'rm -f "$out"' EXIT
+junit=$(mktemp /tmp/quendral-ctest-XXXXXX.xml)
+trap 'rm -f "$out" "$junit"' EXIT
 rc=0
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@") >"$out" 2>&1 || rc=$?
-lines='^ *[0-9]+/[0-9]+ Test +#[0-9]+: '
-passed=$(grep -cE "$lines.* Passed " "$out" || true)
-skipped=$(grep -cE "$lines.*\*\*\*Skipped" "$out" || true)
-failed_names=$(grep -E "$lines" "$out" | grep -vE ' Passed |\*\*\*Skipped' |
-               sed -E "s|$lines([^ ]+).*|\1|" | tr '\n' ' ' | sed 's/ $//')
-failed=$(printf '%s' "$failed_names" | wc -w)
-# A run that failed without a failed test (no tests found, ctest itself):
-# one failure.
-if [ "$rc" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; failed_names="(ctest: status $rc)"; fi
-if [ "$failed" -ne 0 ]; then
-  # What the failed tests wrote and ctest's own summary; the tests that
-  # passed are left out.
-  grep -vE "^ +Start +[0-9]+: |$lines.* Passed " "$out" || true
-  echo "failed: $failed_names"
-fi
-[ "$skipped" -eq 0 ] || echo "skipped: $skipped"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+(cd "$build" && ctest --output-on-failure --output-junit "$junit" -j"$(nproc)" "$@") >"$out" 2>&1 ||
+  rc=$?
+results=$(python3 "$(dirname "$0")/ctest_results.py" --status "$rc" "$junit") || true
+case "$results" in
+  *" passed, 0 failed") ;;
+  *)
+    # What the failed tests wrote and ctest's own summary; the tests that
+    # passed are left out.
+    grep -vE '^ +Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$out" || true
+    ;;
+esac
+printf '%s\n' "$results"
+case "$results" in *" passed, 0 failed") ;; *) exit 1 ;; esac

@@ -425,60 +425,18 @@ TEST(FindMatch, AgreesWithTheRulesForLongTexts) {
   }
 }
 
-// Every block length 0..100 with every start position, for pair sets that
-// take each filter (one text, two, many with shared first bytes, prefixes,
-// equal and empty texts, NUL and bytes above 127, more texts than nibble
-// buckets): the vector steps, the tail and the bounds of each text meet
+// Every block length 0..100 with every start position, for the pair sets of
+// the checks' one table (scan_cases.h), each of which takes a filter of its
+// own: the vector steps, the tail and the bounds of each text meet
 // everywhere, and the block ends against an unreadable page.
 TEST(FindMatch, AgreesWithTheRulesFromEveryStart) {
-  const std::string high = "\x80\xff";
-  struct {
-    const char* name;
-    ReplaceTable table;
-    std::string alphabet;
-  } cases[] = {
-      {"one text", Table(0, {{"ab", "1"}}), "ab"},
-      {"two texts", Table(1, {{"ab", "1"}, {"b", "2"}}), "ab"},
-      {"shared first bytes and prefixes",
-       Table(3, {{"ab", "1"}, {"b", "2"}, {"aab", "3"}, {"ba", ""}}), "ab"},
-      {"ten texts, equal and empty ones",
-       Table(9, {{"abc", ""},
-                 {"", "x"},
-                 {std::string("\0", 1) + high, ""},
-                 {"abc", "y"},
-                 {"c", ""},
-                 {high, ""},
-                 {std::string("b\0", 2), ""},
-                 {"cab", ""},
-                 {"\xff", ""},
-                 {"bcab", ""}}),
-       std::string("abc\0", 4) + high},
-      // Several first bytes and every text of 4 bytes or more: the scalar
-      // way passes over positions by the shifts of their prefixes.
-      {"shifts over prefixes that overlap",
-       Table(3, {{"abca", ""}, {"bcab", ""}, {"cabcab", ""}, {"abab", ""}}), "abc"},
-      {"shifts over words",
-       Table(4, {{"colour", ""}, {"favour", ""}, {"honour", ""}, {"centre", ""}, {"ourc", ""}}),
-       "colurfavhnet "},
-      {"more first bytes than buckets",
-       Table(9, {{"ad", ""},
-                 {"bd", ""},
-                 {"cd", ""},
-                 {"dd", ""},
-                 {"ed", ""},
-                 {"fd", ""},
-                 {"gd", ""},
-                 {"hd", ""},
-                 {"id", ""},
-                 {"jd", ""}}),
-       "abcdefghijd"},
-  };
-  std::mt19937 rng(7);
-  for (const auto& c : cases) {
-    const ReplaceTable& t = c.table;
+  for (const ScanCase& c : kScanCases) {
+    ReplaceTable t;
+    ScanCaseTable(c, t);
+    uint32_t seed = 7;
     for (uint16_t len = 0; len <= 100; ++len) {
       std::string src;
-      for (uint16_t i = 0; i < len; ++i) src += c.alphabet[rng() % c.alphabet.size()];
+      for (uint16_t i = 0; i < len; ++i) src += static_cast<char>(NextScanByte(c, seed));
       GuardedBlock block(src);
       const uint8_t* p = block.data;
       // The pair that wins at each position when the scan gets there.

@@ -26,14 +26,14 @@ import sys
 # the build leaves as it is: no compiled copies are written there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import dos_package  # noqa: E402
 import manual  # noqa: E402
+import zip_package  # noqa: E402
 
 EXAMPLES_DIR = "DOC/EXAMPLES/"
 
 
 def main():
-    args = dos_package.start()
+    args = zip_package.start()
     if args is None:
         return 0
     name = os.path.basename(args.out)
@@ -42,8 +42,8 @@ def main():
     with open(args.exe, "rb") as f:
         exe = f.read()
     contents = {"QUENDRAL.EXE": exe, "README.TXT": text}
-    contents.update(dos_package.examples(args.examples, EXAMPLES_DIR, lambda n: n))
-    dos_package.write_zip(contents, sorted(contents), args.date, args.zip, args.out)
+    contents.update(zip_package.examples(args.examples, EXAMPLES_DIR, lambda n: n))
+    zip_package.write_zip(contents, sorted(contents), args.date, args.zip, args.out)
     print("%s: %s" % (name, args.out))
     return 0
 

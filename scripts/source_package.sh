@@ -67,7 +67,7 @@ as_builder() {
 # What the package's tests call, beyond what every Debian system has, is
 # in Build-Depends (a build in a clean chroot would fail without it).
 build_depends() {
-  for tool in cmake pandoc python3 strace mount libgtest-dev; do
+  for tool in acl cmake pandoc python3 strace mount libgtest-dev; do
     grep -Eq "^ +$tool( |,|$)|Build-Depends:.* $tool( |,|$)" "$src/debian/control" ||
       { echo "debian/control does not list $tool"; return 1; }
   done

@@ -225,12 +225,19 @@ void PlatformWarnIfNotOwn(FileHandle, const HostStr&) {}
 
 void PlatformFullName(const HostStr& name, HostStr& full) { StrAssign(full, name); }
 
-InPlaceFit PlatformInPlaceFit(const HostStr&) { return InPlaceFit::kUnknown; }
-uint16_t PlatformCreateBeside(FileHandle, const HostStr&, FileHandle& h) {
+InPlaceFit PlatformOpenInPlace(const HostView&, FileHandle& h, uint16_t& code) {
+  h = kNoFile;
+  code = 1;
+  return InPlaceFit::kUnknown;
+}
+uint16_t PlatformCreateBeside(FileHandle, FileHandle& h) {
   h = kNoFile;
   return 1;
 }
-uint16_t PlatformReplaceWith(FileHandle) { return 1; }
+uint16_t PlatformReplaceWith(FileHandle, bool& changed) {
+  changed = false;
+  return 1;
+}
 
 void PlatformNameForStdOut(const HostStr& name, HostStr& shown) { StrAssign(shown, name); }
 
@@ -249,6 +256,8 @@ bool PlatformStdOutIsDevice() { return Machine.outIsDevice; }
 void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
   Machine.out.append(reinterpret_cast<const char*>(line), n);
 }
+
+void PlatformSilenceStdErr() {}
 
 void PlatformSetErrorLine(const HostStr& line) {
   Machine.shown = true;

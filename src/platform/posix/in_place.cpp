@@ -261,9 +261,10 @@ InPlaceFit InPlaceOpen(const char* path, const HostView& shown, int& fd, uint16_
     struct stat got;
     bool same = fstat(file, &got) == 0 && got.st_dev == st.st_dev && got.st_ino == st.st_ino;
     // Another run's edit of this file ends first. A file system without
-    // locks leaves the check before the rename alone.
+    // locks (or one that locks only files open for writing, as NFS does)
+    // leaves the check before the rename alone.
     int err = same ? waitLock(file) : 0;
-    if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL) {
+    if (err != 0 && err != ENOLCK && err != EOPNOTSUPP && err != EINVAL && err != EBADF) {
       close(file);
       close(dir);
       code = HostErrorCode(err, HostOp::kOpen);

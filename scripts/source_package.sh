@@ -70,7 +70,7 @@ as_builder() {
 # tool that is not Multi-Arch: foreign is asked of the build machine
 # (:native), as a cross build needs it.
 build_depends() {
-  for tool in cmake pandoc python3:native strace:native mount libgtest-dev; do
+  for tool in acl cmake pandoc python3:native strace:native mount libgtest-dev; do
     grep -Eq "^ +$tool( |,|$)|Build-Depends:.* $tool( |,|$)" "$src/debian/control" ||
       { echo "debian/control does not list $tool"; return 1; }
   done

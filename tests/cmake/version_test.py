@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The version as the configure reads it (cmake/version.cmake), from every
-form of Debian version that a distribution's changelog may carry: an epoch,
-a binNMU, an NMU, a derivative's, a backport's, a stable update's, and a
-native version; and a changelog for another upstream version than VERSION's
-stops the configure. The date of the top entry, read by the same file, is
-the time email.utils reads from it, in any zone and on a leap day.
+form of Debian version that a distribution's changelog may carry: an epoch
+of one digit or more, a binNMU, an NMU, a derivative's, a backport's, a
+stable update's, and a native version; and a changelog for another upstream
+version than VERSION's stops the configure. The date of the top entry,
+read by the same file, is the time email.utils reads from it, in any zone
+and on a leap day, whatever the dates of the older entries below it.
 
 Usage: version_test.py --source DIR
 """
@@ -34,6 +35,7 @@ def forms(v):
         (v + "-1~bpo12+1", ("", v, "1~bpo12+1")),
         (v + "-1+deb12u1", ("", v, "1+deb12u1")),
         ("1:" + v + "-1", ("1", v, "1")),
+        ("10:" + v + "-2", ("10", v, "2")),  # an epoch of two digits
         (v, ("", v, "")),
         (v + ".1-1", None),  # another upstream version
         (v + "-", None),
@@ -61,9 +63,12 @@ def main():
         for n, (form, want) in enumerate(forms(upstream)):
             date = DATES[n % len(DATES)]
             changelog = os.path.join(tmp, "changelog")
+            # The top entry, then an older one of another date.
+            entry = ("quendral (%s) unstable; urgency=medium\n\n  * A release.\n\n"
+                     " -- QUENDRAL developers <quendral@example.org>  %s\n")
             with open(changelog, "w") as f:
-                f.write("quendral (%s) unstable; urgency=medium\n\n  * A release.\n\n"
-                        " -- QUENDRAL developers <quendral@example.org>  %s\n" % (form, date))
+                f.write(entry % (form, date) + "\n" +
+                        entry % ("0.1-1", DATES[(n + 1) % len(DATES)]))
             done = subprocess.run(["cmake", "-DTOP=" + os.path.abspath(args.source),
                                    "-DQUENDRAL_CHANGELOG=" + changelog, "-P", script],
                                   capture_output=True, text=True)

@@ -13,6 +13,8 @@ given command (such as "qemu-aarch64 -L /usr/aarch64-linux-gnu").
 """
 
 import argparse
+import ctypes
+import glob
 import os
 import pty
 import resource
@@ -39,7 +41,9 @@ SHORT_WRITES_LIB = None
 # emulator runs makes its host calls through the emulator instead.
 NATIVE_ONLY_HARNESS = ("inject", "short_writes")
 # Harnesses that only the superuser can set up.
-ROOT_ONLY_HARNESS = ("as_user", "chown", "setcap")
+ROOT_ONLY_HARNESS = ("as_user", "chown", "setcap", "loop_device", "tmpfs", "pid_namespace")
+# unshare(2)'s flag for a mount namespace of one's own.
+CLONE_NEWNS = 0x00020000
 
 
 def expand(text, root):
@@ -56,13 +60,19 @@ def tool(name):
 def make_tree(case, root):
     for d in case.get("dirs", []):
         os.makedirs(os.path.join(root, d), exist_ok=True)
+    harness = case.get("harness", {})
+    for d in harness.get("tmpfs", []):
+        # A file system of its own, new and empty, in the runner's own mount
+        # namespace: its inode numbers begin afresh.
+        os.makedirs(os.path.join(root, d), exist_ok=True)
+        subprocess.run([tool("mount"), "-t", "tmpfs", "-o", "mode=755", "quendral-e2e",
+                        os.path.join(root, d)], check=True)
     before = cases_lib.before_files(case)
     for p, data in before.items():
         full = os.path.join(root, p)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
             f.write(data)
-    harness = case.get("harness", {})
     for link, target in harness.get("symlinks", {}).items():
         os.symlink(target, os.path.join(root, link))
     for link, target in harness.get("hardlinks", {}).items():
@@ -100,7 +110,51 @@ def make_tree(case, root):
         subprocess.run([tool("setfacl")] + args + [os.path.join(root, p)], check=True)
     for p, caps in harness.get("setcap", {}).items():
         subprocess.run([tool("setcap"), caps, os.path.join(root, p)], check=True)
+    for p, attrs in harness.get("setfattr", {}).items():
+        for name, value in attrs.items():
+            os.setxattr(os.path.join(root, p), name, cases_lib.to_bytes(value))
+    if "same_inode" in harness:
+        # Files of two file systems that share an inode number, as the case
+        # needs them.
+        a, b = (os.stat(os.path.join(root, p)) for p in harness["same_inode"])
+        assert a.st_ino == b.st_ino and a.st_dev != b.st_dev, \
+            "%s do not share an inode number on two file systems" % harness["same_inode"]
     return before
+
+
+def attach_loop(case, root):
+    """The case's block device: a loop device over a file of the tree, and
+    the links to it that the case names. Gives the device, or None."""
+    loop = case.get("harness", {}).get("loop_device")
+    if loop is None:
+        return None
+    device = subprocess.run([tool("losetup"), "--find", "--show",
+                             os.path.join(root, loop["backing"])],
+                            capture_output=True, text=True, check=True).stdout.strip()
+    for link in loop["links"]:
+        os.symlink(device, os.path.join(root, link))
+    return device
+
+
+def detach_loop(device):
+    """The loop device given back, its writes in its file."""
+    if device is not None:
+        subprocess.run([tool("losetup"), "--detach", device], check=True)
+
+
+def unmount_tmpfs(case, root):
+    for d in case.get("harness", {}).get("tmpfs", []):
+        subprocess.run([tool("umount"), "--lazy", os.path.join(root, d)])
+
+
+def private_mounts():
+    """Puts the runner into a mount namespace of its own, so that the file
+    systems its cases mount are seen by its runs alone and go with it.
+    False where the host does not allow it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(CLONE_NEWNS) != 0:
+        return False
+    return subprocess.run([tool("mount"), "--make-rprivate", "/"]).returncode == 0
 
 
 def command(case, exe, root):
@@ -119,12 +173,21 @@ def command(case, exe, root):
         # strace matches a descriptor by its file's absolute path and a
         # name by its spelling: the program names the file relative to its
         # directory.
-        cmd = [tool("strace"), "-o", "/dev/null", "--quiet=path-resolution",
-               "-P", os.path.join(root, inject["path"]),
-               "-P", os.path.basename(inject["path"]), "-e", "trace=" + inject["call"],
+        # Without a path, the call fails on whatever it is made.
+        paths = []
+        if "path" in inject:
+            paths = ["-P", os.path.join(root, inject["path"]),
+                     "-P", os.path.basename(inject["path"])]
+        cmd = [tool("strace"), "-o", "/dev/null", "--quiet=path-resolution"] + paths + \
+              ["-e", "trace=" + inject["call"],
                "-e", "inject=%s:%s:when=%s" % (inject["call"], inject_effect(inject),
                                               inject.get("when", 1)),
                "--"] + cmd
+    if harness.get("pid_namespace"):
+        # The first process of a PID namespace of its own is PID 1 (under
+        # strace, the run is 2), so the names a run makes of its PID are
+        # known.
+        cmd = [tool("unshare"), "--pid", "--fork", "--kill-child"] + cmd
     if harness.get("readonly_mount"):
         # A private mount namespace in which the case's tree is read-only:
         # every create in it fails as on a write-protected disk.
@@ -133,7 +196,11 @@ def command(case, exe, root):
         cwd = os.path.join(root, case.get("cwd", ""))
         cmd = [tool("unshare"), "-rm", tool("sh"), "-c", script, tool("mount"), root, cwd] + cmd
     if harness.get("as_user"):
-        cmd = [tool("setpriv"), "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + cmd
+        # A member of the groups named, of none other than its own.
+        groups = harness["as_user"].get("groups", []) if isinstance(harness["as_user"], dict) \
+            else []
+        member = ["--groups=" + ",".join(str(g) for g in groups)] if groups else ["--clear-groups"]
+        cmd = [tool("setpriv"), "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY] + member + cmd
     return cmd
 
 
@@ -257,8 +324,10 @@ def open_stdout(case, root, out_path):
 def run_case(case, exe):
     root = tempfile.mkdtemp(prefix="quendral-e2e-")
     os.chmod(root, 0o755)
+    device = None
     try:
         before = make_tree(case, root)
+        device = attach_loop(case, root)
         harness = case.get("harness", {})
         env = {k: expand(v, root) for k, v in case.get("env", {}).items()}
         if "short_writes" in harness:
@@ -316,6 +385,8 @@ def run_case(case, exe):
                 os.close(held)
             if feeder is not None:
                 feeder.join()
+            detach_loop(device)
+            device = None
         got_stdout = b""
         if out_master is not None:
             got_stdout = read_pty(out_master)
@@ -350,6 +421,8 @@ def run_case(case, exe):
         return faults + judge_decoy(case, root) + judge_modes(case, root) + \
             judge_attributes(case, root)
     finally:
+        detach_loop(device)
+        unmount_tmpfs(case, root)
         for dirpath, dirnames, filenames in os.walk(root):
             os.chmod(dirpath, 0o777)
         shutil.rmtree(root, ignore_errors=True)
@@ -385,19 +458,27 @@ def judge_decoy(case, root):
 
 
 def judge_modes(case, root):
-    """The permission bits and owners of files afterwards, as `modes` and
-    `owners` give them."""
+    """The permission bits, owners and groups of files afterwards, as
+    `modes`, `owners` and `groups` give them; a path with a wildcard stands
+    for every file it matches, and at least one must."""
     faults = []
-    for p, uid in case.get("owners", {}).items():
-        full = os.path.join(root, p)
-        got = os.stat(full).st_uid if os.path.exists(full) else None
-        if got != uid:
-            faults.append("%s belongs to %s, expected %d" % (p, got, uid))
+    for key, what, of in (("owners", "belongs to", lambda st: st.st_uid),
+                          ("groups", "has the group", lambda st: st.st_gid)):
+        for p, want in case.get(key, {}).items():
+            full = os.path.join(root, p)
+            got = of(os.stat(full)) if os.path.exists(full) else None
+            if got != want:
+                faults.append("%s %s %s, expected %d" % (p, what, got, want))
     for p, mode in case.get("modes", {}).items():
-        full = os.path.join(root, p)
-        got = os.stat(full).st_mode & 0o7777 if os.path.exists(full) else None
-        if got != int(mode, 8):
-            faults.append("%s has mode %s, expected %s" % (p, got and oct(got), mode))
+        matched = glob.glob(os.path.join(glob.escape(root), p)) \
+            if glob.has_magic(p) else [os.path.join(root, p)]
+        if not matched:
+            faults.append("no file matches %s" % p)
+        for full in matched:
+            got = os.stat(full).st_mode & 0o7777 if os.path.exists(full) else None
+            if got != int(mode, 8):
+                faults.append("%s has mode %s, expected %s"
+                              % (os.path.relpath(full, root), got and oct(got), mode))
     return faults
 
 
@@ -416,6 +497,12 @@ def judge_attributes(case, root):
                              text=True).stdout.split(" ", 1)[-1].strip()
         if got != want:
             faults.append("%s has the capabilities %r, expected %r" % (p, got, want))
+    for p, want in case.get("xattrs", {}).items():
+        full = os.path.join(root, p)
+        got = {n: os.getxattr(full, n).decode("latin-1") for n in os.listxattr(full)
+               if n.startswith("user.")}
+        if got != want:
+            faults.append("%s has the extended attributes %r, expected %r" % (p, got, want))
     return faults
 
 
@@ -482,7 +569,7 @@ def inject_variants(case):
     for fault in inject:
         variant = dict(case, _inject=fault)
         variant.update(fault.get("expect", {}))
-        variant["name"] = "%s [%s %s %s #%s]" % (case["name"], fault["path"], fault["call"],
+        variant["name"] = "%s [%s %s %s #%s]" % (case["name"], fault.get("path", "*"), fault["call"],
                                                  inject_effect(fault), fault.get("when", 1))
         variants.append(variant)
     return variants
@@ -520,6 +607,19 @@ def main():
             if c not in kept:
                 print("skip %s: it needs the superuser (%s)" % (
                     c["name"], ", ".join(sorted(set(c["harness"]) & set(ROOT_ONLY_HARNESS)))))
+        skipped += len(cases) - len(kept)
+        cases = kept
+    unmountable = [c for c in cases if "tmpfs" in c.get("harness", {})]
+    if unmountable and os.geteuid() == 0 and not private_mounts():
+        for c in unmountable:
+            print("skip %s: this host makes no mount namespace for the runner" % c["name"])
+        skipped += len(unmountable)
+        cases = [c for c in cases if c not in unmountable]
+    if not os.path.exists("/dev/loop-control"):
+        kept = [c for c in cases if "loop_device" not in c.get("harness", {})]
+        for c in cases:
+            if c not in kept:
+                print("skip %s: this host has no loop devices (/dev/loop-control)" % c["name"])
         skipped += len(cases) - len(kept)
         cases = kept
     if opts.emulator:

@@ -704,6 +704,13 @@ TEST_F(EngineTest, BlocksAreScannedAndCopiedOneByOne) {
       {"occurrence at 0 and ending at the last byte", Table(0, {{"XY", "-"}}),
        Gen(40, 'x', {{0, "XY"}, {38, "XY"}}), "-" + Gen(36, 'x') + "-",
        Report(0, "IN.TXT", "0") + Report(0, "IN.TXT", "26")},
+      // Each byte its own, so that a byte a copy loses shows: runs and new
+      // texts of 4, 9 and 17 bytes, one past each width the short copies use.
+      {"runs and new texts one past each short copy's width",
+       Table(2, {{"&", "ABCD"}, {"%", "ABCDEFGHI"}, {"#", "ABCDEFGHIJKLMNOPQ"}}),
+       "abcd&abcdefghi%abcdefghijklmnopq#abcdefghijklmnopq",
+       "abcdABCDabcdefghiABCDEFGHIabcdefghijklmnopqABCDEFGHIJKLMNOPQabcdefghijklmnopq",
+       Report(0, "IN.TXT", "4") + Report(1, "IN.TXT", "E") + Report(2, "IN.TXT", "20")},
   };
   for (const auto& c : cases) {
     ResetMachine();

@@ -1,6 +1,7 @@
 #include "config/config.h"
 #include "end/checkio.h"
 #include "end/fatal.h"
+#include "end/held.h"
 #include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
@@ -261,7 +262,9 @@ void EditInPlace(uint32_t n) {
   StrAssign(DestName, file, kFileNameCap);
   NoteIo(PlatformCreateBeside(SourceFile, DestFile));
   CheckIo();
+  BeginBlocks();
   ReplaceBlocks();
+  EndBlocks();
   // Closed first: Windows replaces no file that is open.
   IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
   SourceFile = kNoFile;
@@ -398,7 +401,9 @@ void FinishRun() {
 // Run control: the spine of every run.
 void RunQuendral() {
   SetupRun();
+  BeginBlocks();
   ReplaceBlocks();
+  EndBlocks();
   FinishRun();
   EndRun(0);
 }

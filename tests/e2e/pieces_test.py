@@ -125,7 +125,7 @@ def run(exe, case, root, opts):
         f.write(case.source)
     dest = case.kw.get("dest", os.path.join(outdir, "OUT.TXT"))
     stdout_path = os.path.join(root, "stdout.txt")
-    cmd = [exe, src, dest]
+    cmd = opts["emulator"] + [exe, src, dest]
     env = {"PATH": indir}
     preexec = None
     if "fsize" in case.kw:
@@ -148,7 +148,7 @@ def run(exe, case, root, opts):
                "-e", "trace=" + call, "-e", "inject=%s:%s:when=%d" % (call, effect, when), "--"] + cmd
     copy = os.path.join(root, "dest.copy")
     if "tmpfs" in case.kw:
-        if opts["emulator"] or not opts["namespaces"]:
+        if not opts["namespaces"]:
             return None
         # The destination's directory is a small tmpfs of a namespace of its
         # own; what the run left in it is copied out before it goes.
@@ -157,7 +157,6 @@ def run(exe, case, root, opts):
                   % (q(tool("mount")), case.kw["tmpfs"], q(outdir), q(tool("cat")),
                      q(os.path.join(outdir, "OUT.TXT")), q(copy)))
         cmd = [tool("unshare"), "-rm", tool("sh"), "-c", script, "sh"] + cmd
-    cmd = opts["emulator"] + cmd
     stdout_kind = case.kw.get("stdout", "file")
     master = None
     if stdout_kind == "file":

@@ -102,6 +102,10 @@ def cases():
         Case("standard-output-full-device", sparse, stdout="/dev/full"),
         Case("report-to-dev-null", sparse, stdout="/dev/null"),
         Case("destination-is-a-full-device", sparse, dest="/dev/full"),
+        Case("edit-in-place", sparse, in_place=True),
+        Case("edit-in-place-meets-a-size-limit", sparse, in_place=True, fsize=9 * BLOCK + 5),
+        Case("edit-in-place-interrupted-before-block-20", sparse, in_place=True,
+             inject=("INDIR", "fchdir", "signal=SIGINT", 20)),
     ]
 
 
@@ -126,6 +130,10 @@ def run(exe, case, root, opts):
     dest = case.kw.get("dest", os.path.join(outdir, "OUT.TXT"))
     stdout_path = os.path.join(root, "stdout.txt")
     cmd = opts["emulator"] + [exe, src, dest]
+    if case.kw.get("in_place"):
+        # The file itself is the one compared afterwards.
+        cmd = opts["emulator"] + [exe, "--in-place", src]
+        dest = src
     env = {"PATH": indir}
     preexec = None
     if "fsize" in case.kw:

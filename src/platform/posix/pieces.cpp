@@ -3,9 +3,6 @@
 // block writes of a destination file are gathered and written a piece at a
 // time, into room reserved for them first. A stream, a standard handle and a
 // destination that is no regular file get each request as it comes.
-//
-// A build with QUENDRAL_ONE_REQUEST_A_BLOCK (the tests' reference) hands
-// every request to the host as it comes.
 #include "pieces.h"
 
 #include <errno.h>
@@ -21,24 +18,19 @@
 
 namespace {
 
-#if defined(QUENDRAL_ONE_REQUEST_A_BLOCK)
-constexpr bool kOneRequestABlock = true;
-#else
-constexpr bool kOneRequestABlock = false;
-#endif
-
 // Measured on 256 MiB in the page cache (bench/RESULTS.md): reads of 256 KiB
 // cost as little as larger ones; writes of 1 MiB into reserved room take
 // less than half the time of one write a block.
 constexpr size_t kReadPiece = 256 * 1024;
 constexpr size_t kWritePiece = 1024 * 1024;
-// The statements held behind the gathered writes (end/held.h): a dense
-// source's report lines of some hundred KiB of output.
+// The statements held behind the gathered writes (end/held.h): some 6000
+// report lines, those of some hundred KiB of a dense source, before the
+// gathered writes go out to make room.
 constexpr uint32_t kHoldSize = 512 * 1024;
 // A source that one piece holds is read and written as the block loop asks.
 constexpr off_t kLeastAhead = static_cast<off_t>(kReadPiece);
-// Room is reserved for a source of at least this many bytes: below it, the
-// writes cost no more without.
+// Room is reserved for a source of at least this many bytes; a smaller
+// copy gains little from it.
 constexpr off_t kLeastReserve = 4 * 1024 * 1024;
 // What a reservation leaves free at least, for the file system's own
 // records and the other files of the run.

@@ -40,11 +40,6 @@ bool StdOutDevice = false;
 bool StdOutTerminal = false;
 // Standard output is /dev/null (PlatformStdOutDiscards).
 bool StdOutNull = false;
-#if defined(QUENDRAL_ONE_REQUEST_A_BLOCK)
-constexpr bool kOneRequestABlock = true;  // the tests' reference: every write is made
-#else
-constexpr bool kOneRequestABlock = false;
-#endif
 
 volatile sig_atomic_t BreakSeen = 0;
 

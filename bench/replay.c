@@ -1,9 +1,11 @@
 /* The floor of a quendral run: the very system calls that quendral makes for
- * one input and configuration (the opens, the reads of the configuration and
- * of each block, the changes of directory around each block (by fchdir, to
- * directories held open), the writes of standard output and of each block's
- * output), in the same order and with the same sizes, and nothing between
- * them: no scan, no formatting, no copy.
+ * one input and configuration (the opens, the read of the configuration, the
+ * reads of the source a piece at a time and the size asked at every block,
+ * the changes of directory around each block (by fchdir, to directories held
+ * open), the writes of standard output and of the destination's gathered
+ * pieces, the room reserved for the destination and given back), in the
+ * same order and with the same sizes, and nothing between them: no scan, no
+ * formatting, no copy.
  *
  *   replay CONFIG SOURCE DEST SRCDIR DESTDIR 9<SCHEDULE
  *
@@ -33,9 +35,13 @@ enum {
   kOpToDestDir = 6,   /* chdir DESTDIR */
   kOpWrite = 7,       /* write size bytes to DEST */
   kOpToStartDir = 8,  /* chdir back to where the run started */
+  kOpSize = 9,        /* fstat SOURCE */
+  kOpReserve = 10,    /* fallocate DEST, keeping its size: next word bytes */
+  kOpUnreserve = 11,  /* fstat DEST, ftruncate it to its size */
 };
 
-static uint8_t block[65521];
+/* As large as the largest read or write: a piece of the destination. */
+static uint8_t block[1 << 20];
 static uint8_t text[128];
 
 static void fail(const char* what) {
@@ -99,7 +105,8 @@ int main(int argc, char** argv) {
         if (fchdir(srcDir) != 0) fail(argv[4]);
         break;
       case kOpRead:
-        if (read(src, block, size) != (ssize_t)size) fail("source");
+        /* A piece is asked whole; the last one gives what is left. */
+        if (size > sizeof block || read(src, block, size) < 0) fail("source");
         break;
       case kOpToDestDir:
         if (destDir < 0) destDir = open(argv[5], O_RDONLY | O_CLOEXEC | O_PATH | O_DIRECTORY);
@@ -110,6 +117,15 @@ int main(int argc, char** argv) {
         break;
       case kOpToStartDir:
         if (fchdir(startDir) != 0) fail("start directory");
+        break;
+      case kOpSize:
+        if (fstat(src, &st) != 0) fail("source");
+        break;
+      case kOpReserve:
+        if (fallocate(dest, FALLOC_FL_KEEP_SIZE, 0, (off_t)op[i++]) != 0) fail("reserve");
+        break;
+      case kOpUnreserve:
+        if (fstat(dest, &st) != 0 || ftruncate(dest, st.st_size) != 0) fail("unreserve");
         break;
     }
   }

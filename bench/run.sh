@@ -187,7 +187,8 @@ declare -A TOOL_TITLE=([quendral]=quendral [sed]="GNU sed" [perl]="perl -0777"
 
 # cat is the copy limit (GNU cat copies with copy_file_range, inside the
 # kernel); dd with quendral's block size is the same copy done as one read and
-# one write of at most 29999 bytes per block, as quendral does it.
+# one write of at most 29999 bytes a block, the requests as the block loop
+# makes them before the Linux port gathers them.
 NAMES=(cat dd)
 declare -A CMD=([cat]="cat $(q "$SPARSE") > $(q "$OUT/cat.txt")"
   [dd]="dd if=$(q "$SPARSE") of=$(q "$OUT/dd.txt") bs=29999 status=none")
@@ -217,8 +218,8 @@ declare -A F_SRC=([none1]=$NONE [none10]=$NONE [dense1]=$DENSE [dense1file]=$DEN
 declare -A F_TOP=([none1]=0 [none10]=9 [dense1]=0 [dense1file]=0 [dense10]=9 [dense10file]=9)
 declare -A F_SHORT=([none1]=N1 [none10]=N10 [dense1]=D1 [dense1file]=D1F [dense10]=D10
   [dense10file]=D10F)
-declare -A F_MODE=([none1]=device [none10]=device [dense1]=device [dense1file]=file
-  [dense10]=device [dense10file]=file)
+declare -A F_MODE=([none1]=null [none10]=null [dense1]=null [dense1file]=file
+  [dense10]=null [dense10file]=file)
 F=$W/floor
 mkdir -p "$F/small"
 : >"$F/EMPTY.TXT"
@@ -364,15 +365,19 @@ CPU=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
   echo "(${DENSE_COUNTS[0]} occurrences). No occurrence crosses a 29999-byte block boundary, so all"
   echo "tools produce the same output, which is checked with \`cmp\` before timing."
   echo "\`cat\` is the copy limit (GNU cat copies with copy_file_range, inside the kernel); \`dd bs=29999\`"
-  echo "is the same copy in quendral's pattern, one read and one write per 29999-byte block."
+  echo "is the same copy as one read and one write per 29999-byte block, the block loop's own requests,"
+  echo "which the Linux program hands over in larger pieces (reads of 256 KiB, writes of 1 MiB into"
+  echo "room reserved first, nothing written to /dev/null)."
   echo "sha256: sparse $(sha256sum "$SPARSE" | cut -c1-16)…, dense $(sha256sum "$DENSE" | cut -c1-16)…"
   echo
   echo "## Against the floor"
   echo
   echo "The floor is \`bench/replay\`: the very system calls that quendral makes for the case (the"
-  echo "opens, the reads of the configuration and of every block, the changes of directory around"
-  echo "every block (by fchdir, to the directories held open), every write of standard output and"
-  echo "of every block's output, in the same order"
+  echo "opens, the read of the configuration, the source's reads of 256 KiB and the size asked at"
+  echo "every block, the changes of directory around every block (by fchdir, to the directories"
+  echo "held open), every write of standard output (none to /dev/null; report lines behind a gathered"
+  echo "write held as quendral holds them) and of the destination's gathered pieces, the room reserved"
+  echo "for the destination and given back, in the same order"
   echo "and with the same sizes; checked with strace against quendral's own on the first 3 MiB of"
   echo "each input), with no scan, no formatting and no copy between them. Median of $FLOOR_RUNS"
   echo "repetitions, each running quendral and then the floor for every case in turn, \`sync\` before"
@@ -445,11 +450,16 @@ print(f"Peak memory of quendral (ten pairs, max RSS from `/usr/bin/time -v`, "
 print()
 print("| Goal | Reached |")
 print("|---|---|")
-limits = {"one": 1.3, "ten": 2.0}
+limits = {"one": 1.0, "ten": 1.1}
 for job, title, ratio, gap in goals:
     if job in limits:
         ok = "yes" if ratio <= limits[job] else "no"
         print(f"| quendral {title}: at most {limits[job]} × cat | {ok}: {ratio:.2f} × cat |")
+for job, title, ratio, gap in goals:
+    if job == "dense":
+        ahead = results["perl-dense"]["median"] / results["quendral-dense"]["median"]
+        ok = "yes" if ahead > 1 else "no"
+        print(f"| quendral {title}, report to /dev/null: ahead of perl | {ok}: perl takes {ahead:.2f} × quendral's time |")
 for job, title, ratio, gap in goals:
     ok = "yes" if gap >= 3 else "no"
     print(f"| {title}: at least 3 × faster than sed, perl, python, replace and bbe | {ok}: at least {gap:.1f} × |")

@@ -2,6 +2,7 @@
 
 #include "common/digits.h"
 #include "end/failure.h"
+#include "end/held.h"
 #include "end/locations.h"
 #include "end/statuses.h"
 #include "io/stdout.h"
@@ -26,6 +27,7 @@ void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
 }
 
 [[noreturn]] void Finish(uint8_t status, bool hasLocation, RunLocation where) {
+  SettleBlocks(hasLocation && where == kLocBlockWrite);
   uint16_t flushed = OutFlush();
   // A run that already ends with a failure keeps its own status; a run that
   // would end as a success has lost the end of its report.
@@ -63,6 +65,7 @@ void IoAbortStep(uint16_t code, RunLocation where) {
 }
 
 void OutStatement(const uint8_t* p, uint32_t n, RunLocation where) {
+  if (HoldStatement(p, n, where)) return;
   OutBytes(p, n);
   OutDone();
   IoAbortCheck(where);

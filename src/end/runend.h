@@ -18,7 +18,8 @@ void IoAbortCheck(RunLocation where);
 // An abort-on-failure step of the platform: notes its result, then checks.
 void IoAbortStep(uint16_t code, RunLocation where);
 // One whole output statement that is an abort-on-failure step: the bytes,
-// the end of the statement, and the check after it.
+// the end of the statement, and the check after it; behind a gathered block
+// write it waits its turn (end/held.h).
 void OutStatement(const uint8_t* p, uint32_t n, RunLocation where);
 // Ends the run with "Runtime error " ... on standard output, status code mod 256.
 [[noreturn]] void RuntimeErrorExit(uint16_t code, RunLocation where);

@@ -8,7 +8,6 @@
 #include "end/statuses.h"
 #include "engine/report.h"
 #include "files/files.h"
-#include "io/stdout.h"
 #include "platform/platform.h"
 #include "scan/rules.h"
 #include "scan/scan.h"
@@ -145,10 +144,9 @@ uint16_t ProcessBlock(uint16_t chunkLen, int32_t blockStart) {
     found = true;
   });
   if (!found) {
-    OutZ("    > String not found in Buffer.");
-    OutLineEnd();
-    OutDone();
-    IoAbortCheck(kLocNotFoundLine);
+    static const char kNotFound[] = "    > String not found in Buffer.\r\n";
+    OutStatement(reinterpret_cast<const uint8_t*>(kNotFound), sizeof kNotFound - 1,
+                 kLocNotFoundLine);
     // The block's output is the block itself: the same one write, made
     // from where the bytes already are.
     WriteToDest(SourceBuffer, chunkLen);

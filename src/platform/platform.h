@@ -212,6 +212,50 @@ uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put);
 // Closes a file; the standard handles stay open. On kNoFile: 103.
 uint16_t PlatformClose(FileHandle h);
+
+// --- The block loop's requests ------------------------------------------------
+
+// The block loop makes one read and one write a block. A port may hand them
+// to its host in larger pieces: the source read ahead, each block taken from
+// what was read, and the destination's block writes gathered and written
+// several at a time. What every file receives and where a failure ends the
+// run stay those of one read and one write a block: a read ahead meets a
+// failure, and the end of a file that shrank, at the block whose read would
+// meet it; the run holds back the output statements that follow a gathered
+// write (end/held.h) and settles them by the calls below.
+//
+// Before the first block of a copy from `source` to `dest`, both open at
+// their start. True where the port gathers the block writes of `dest`: each
+// then returns with every byte taken, and the bytes reach the file a piece at
+// a time, inside a later block write when the port's piece is full (whose
+// result is then that of writing the piece: a failure, or a short count) or
+// by PlatformWriteOut. A port reads a stream (a pipe, a FIFO, a terminal) no
+// further than the block asked for, and writes a destination that is no
+// regular file block by block.
+bool PlatformBeginBlocks(FileHandle source, FileHandle dest);
+// Of the block writes to the gathered destination since PlatformBeginBlocks:
+// the bytes handed over (`given`) and how many of them the file holds
+// (`stored`). Asked without a call of the host.
+void PlatformWriteState(uint64_t& given, uint64_t& stored);
+// Writes out what the port holds of the gathered destination, and says as
+// PlatformWriteState does how far it got. The code of the failure that
+// stopped the writes (this call's, or that of a piece written before, after
+// which nothing more is written); a write that stopped short (a full disk, a
+// size limit) is `stored` below `given`, not a code. Makes no Ctrl-C check.
+uint16_t PlatformWriteOut(uint64_t& given, uint64_t& stored);
+// Cuts the gathered destination back to its first `size` bytes (at most
+// `stored`), and drops what the port holds beyond them: the file then holds
+// what one write a block would have put into it when the run ends there.
+void PlatformCutBack(uint64_t size);
+// The copy's blocks are over (or the run ends): the port forgets the source
+// and the destination, and gives back any room it reserved for the
+// destination beyond its last byte. Called after PlatformWriteOut; the end of
+// the run (PlatformExit) makes it too.
+void PlatformEndBlocks();
+// Plain memory of the run for the output statements held behind gathered
+// writes, `size` bytes, the same for the whole run. Asked only after
+// PlatformBeginBlocks gave true.
+uint8_t* PlatformHoldArea(uint32_t& size);
 // Whether two names or handles reach one file: kUnknown where the host
 // cannot tell, which the run takes as the same file (it refuses).
 enum class FileIdentity : uint8_t { kOther, kSame, kUnknown };
@@ -310,6 +354,10 @@ constexpr FileHandle kStdErr = 2;
 // Determined once by PlatformStart: a character device gets each output
 // statement at once, anything else is buffered.
 bool PlatformStdOutIsDevice();
+// Standard output is a device that takes every write and keeps nothing (the
+// POSIX /dev/null, open for writing): the port makes no call of the host for
+// it, and no statement written to it can fail.
+bool PlatformStdOutDiscards();
 // The run-time error line straight to the console, unbuffered, after
 // everything standard output held: on DOS one character at a time through
 // function 06h, elsewhere in one write, so that it reaches a log whole.

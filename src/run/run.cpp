@@ -1,6 +1,7 @@
 #include "config/config.h"
 #include "end/checkio.h"
 #include "end/fatal.h"
+#include "end/held.h"
 #include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
@@ -267,7 +268,9 @@ void EditInPlace(uint32_t n) {
   StrAssign(DestName, file, kFileNameCap);
   NoteIo(PlatformCreateBeside(SourceFile, DestFile));
   CheckIo();
+  BeginBlocks();
   ReplaceBlocks();
+  EndBlocks();
   // Closed first: Windows replaces no file that is open.
   IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
   SourceFile = kNoFile;
@@ -410,7 +413,9 @@ void RunQuendral() {
   SetupRun();
   // The run ends with the copy: its line of what it left comes after the
   // report.
+  BeginBlocks();
   ReplaceBlocks(CrossingsLine::kAtEnd);
+  EndBlocks();
   FinishRun();
   EndRun(0);
 }

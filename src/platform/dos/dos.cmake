@@ -74,4 +74,5 @@ endfunction()
 # the scalar way and the block buffer's own string instructions.
 quendral_core_sources(QUENDRAL_DOS_CORE generic)
 quendral_dos_executable(quendral_dos QUENDRAL.EXE ${QUENDRAL_DOS_CORE}
-                        ${CMAKE_CURRENT_LIST_DIR}/platform.cpp ${CMAKE_CURRENT_LIST_DIR}/screen.cpp)
+                        ${CMAKE_CURRENT_LIST_DIR}/platform.cpp ${CMAKE_CURRENT_LIST_DIR}/screen.cpp
+                        ${QUENDRAL_ROOT}/src/platform/one_by_one.cpp)

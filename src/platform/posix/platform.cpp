@@ -19,6 +19,7 @@
 #include "host_errors.h"
 #include "host_text.h"
 #include "in_place.h"
+#include "pieces.h"
 #include "screen.h"
 
 extern char** environ;
@@ -38,6 +39,8 @@ char HostBuf[kHostStrCap + 1];
 
 bool StdOutDevice = false;
 bool StdOutTerminal = false;
+// Standard output is /dev/null (PlatformStdOutDiscards).
+bool StdOutNull = false;
 
 // The signal seen, 0 for none; and the one that ended the run.
 volatile sig_atomic_t BreakSeen = 0;
@@ -52,16 +55,6 @@ struct sigaction SavedBreak[sizeof kBreakSignals / sizeof kBreakSignals[0]];
 struct sigaction SavedIgnored[sizeof kIgnoredSignals / sizeof kIgnoredSignals[0]];
 
 void OnInterrupt(int sig) { BreakSeen = sig; }
-
-// Every service call looks for Ctrl-C first, as DOS does.
-// The flag is taken once: the end of the run makes service calls of its own.
-void CheckBreak() {
-  if (BreakSeen) {
-    BreakSignal = BreakSeen;
-    BreakSeen = 0;
-    BreakHandler();
-  }
-}
 
 // A path or name of the system's as the host is given it, NUL-terminated:
 // every name the port hands the host passes here. Its bytes are the host's
@@ -144,6 +137,16 @@ void RestoreSignals() {
 
 }  // namespace
 
+// Every service call looks for Ctrl-C first, as DOS does.
+// The flag is taken once: the end of the run makes service calls of its own.
+void CheckBreak() {
+  if (BreakSeen) {
+    BreakSignal = BreakSeen;
+    BreakSeen = 0;
+    BreakHandler();
+  }
+}
+
 // --- Entry -------------------------------------------------------------------
 
 int main(int argc, char** argv) {
@@ -172,6 +175,12 @@ void PlatformStart() {
   struct stat st;
   StdOutDevice = fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
   StdOutTerminal = StdOutDevice && isatty(STDOUT_FILENO);
+  // /dev/null open for writing takes every write and keeps nothing: no call
+  // is made for it (one that is open for reading only fails each write).
+  struct stat null;
+  StdOutNull = !kOneRequestABlock && StdOutDevice && stat("/dev/null", &null) == 0 &&
+               S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev &&
+               (fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) != O_RDONLY;
 }
 
 #if defined(QUENDRAL_COVERAGE)
@@ -181,6 +190,7 @@ extern "C" void __gcov_dump();
 #endif
 
 void PlatformExit(uint8_t status) {
+  PlatformEndBlocks();
   InPlaceAbandon();
   ScreenEnd();
   RestoreSignals();
@@ -434,6 +444,10 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
   // next step ends the run. Only a write that waits with nothing moved
   // (nobody reads) gives way to it.
   if (h > STDERR_FILENO) CheckBreak();
+  if (h == STDOUT_FILENO && StdOutNull) {
+    put = count;
+    return 0;
+  }
   put = 0;
   if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
@@ -449,6 +463,7 @@ uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
   if (!IsOpen(h)) return kIoFileNotOpen;
   if (h <= STDERR_FILENO) return 0;
+  PiecesForget(h);
   if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::kOther);
   return 0;
 }
@@ -593,7 +608,10 @@ void PlatformFreeBlock(BlockBuf b) { munmap(b, kBlockBufSize); }
 
 bool PlatformStdOutIsDevice() { return StdOutDevice; }
 
+bool PlatformStdOutDiscards() { return StdOutNull; }
+
 void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
+  if (StdOutNull) return;
   ssize_t ignored = write(STDOUT_FILENO, line, n);
   (void)ignored;
 }

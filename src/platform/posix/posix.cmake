@@ -13,9 +13,8 @@ target_compile_options(quendral_core_freestanding PRIVATE ${QUENDRAL_CORE_OPTION
   ${QUENDRAL_WARNINGS} -ffreestanding -nostdinc -nostdinc++ -isystem ${GCC_OWN_INCLUDE})
 target_compile_definitions(quendral_core_freestanding PRIVATE ${QUENDRAL_CORE_DEFINITIONS})
 
+# The port's block reads and writes are its own (pieces.cpp).
 file(GLOB POSIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-# The block reads and writes of plain memory (shared with Windows).
-list(APPEND POSIX_SOURCES ${QUENDRAL_ROOT}/src/platform/plain_block.cpp)
 add_executable(quendral ${POSIX_SOURCES})
 target_link_libraries(quendral PRIVATE quendral_core)
 # The port is C++ without exceptions too; the compiler's helpers (such as
@@ -76,3 +75,19 @@ if(NOT QUENDRAL_SANITIZE AND NOT QUENDRAL_COVERAGE)
 endif()
 add_dependencies(quendral quendral_core_freestanding)
 
+
+# For the tests that hold the program to it: the same program handing every
+# block's read and write to the host as it comes, and writing to /dev/null
+# as to any device (build/quendral-block-by-block).
+if(QUENDRAL_TESTS)
+  add_executable(quendral_block_by_block ${POSIX_SOURCES})
+  target_link_libraries(quendral_block_by_block PRIVATE quendral_core)
+  target_compile_options(quendral_block_by_block PRIVATE ${QUENDRAL_CORE_OPTIONS} ${QUENDRAL_WARNINGS})
+  target_compile_definitions(quendral_block_by_block PRIVATE _FILE_OFFSET_BITS=64
+                             QUENDRAL_ONE_REQUEST_A_BLOCK)
+  set_target_properties(quendral_block_by_block PROPERTIES OUTPUT_NAME quendral-block-by-block
+                        POSITION_INDEPENDENT_CODE ON)
+  if(QUENDRAL_IPO)
+    set_target_properties(quendral_block_by_block PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
+endif()

@@ -30,6 +30,7 @@ quendral_add_core(quendral_core win)
 file(GLOB QUENDRAL_WIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 quendral_win_program(quendral QUENDRAL.EXE ${QUENDRAL_WIN_SOURCES}
                      ${QUENDRAL_ROOT}/src/platform/plain_block.cpp
+                     ${QUENDRAL_ROOT}/src/platform/one_by_one.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/quendral.rc)
 target_link_libraries(quendral PRIVATE quendral_core)
 # The resource compiler finds the manifest beside quendral.rc.

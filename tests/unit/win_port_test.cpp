@@ -212,6 +212,14 @@ TEST(PathForWindows, TheFullPathsLengthChoosesTheLongForm) {
   char small[16];
   EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), deep.size(), small, sizeof small),
             shortName.c_str());
+  // The full path's own length chooses, whatever number the caller has at
+  // hand; GetFullPathName's result only says whether the full path is there.
+  char out[512];
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), shortName.size(), out, sizeof out),
+            out);
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), 0, out, sizeof out), shortName.c_str());
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), sizeof out, out, sizeof out),
+            shortName.c_str());
 }
 
 TEST(EnvEntryIs, NameWithoutLetterCaseUpToTheEqualsSign) {

@@ -1,12 +1,14 @@
 // The Windows port's pure parts, tested on any host: the Win32 error table,
 // its reading of the command line and the environment block, and the
-// decisions and paths of its identity checks and its edit in place.
+// decisions and paths of its identity checks and its edit in place, and
+// the decisions of its console.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/win/console_rules.h"
 #include "platform/win/host_errors.h"
 #include "platform/win/host_text.h"
 #include "platform/win/in_place_rules.h"
@@ -209,6 +211,14 @@ TEST(PathForWindows, TheFullPathsLengthChoosesTheLongForm) {
   std::string deep = deepDir + shortName;
   char small[16];
   EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), deep.size(), small, sizeof small),
+            shortName.c_str());
+  // The full path's own length chooses, whatever number the caller has at
+  // hand; GetFullPathName's result only says whether the full path is there.
+  char out[512];
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), shortName.size(), out, sizeof out),
+            out);
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), 0, out, sizeof out), shortName.c_str());
+  EXPECT_EQ(PathForWindows(shortName.c_str(), deep.c_str(), sizeof out, out, sizeof out),
             shortName.c_str());
 }
 
@@ -462,4 +472,70 @@ TEST(Utf8WholeLength, ACharacterCutAtTheEndWaitsForTheNextPiece) {
     EXPECT_EQ(Utf8WholeLength(reinterpret_cast<const uint8_t*>(r.bytes), n), r.whole)
         << "bytes: " << testing::PrintToString(std::string(r.bytes, n));
   }
+}
+
+TEST(JoinConsolePiece, ACharacterCutBetweenWritesIsWrittenWholeWithTheNext) {
+  // UTF-8 characters of two, three and four bytes; every way of cutting the
+  // text into three writes gives the console the whole text, in pieces that
+  // each end on a whole character.
+  const std::string text = "caf\xc3\xa9 \xe5\x87\xba \xf0\x9f\x98\x80!";
+  auto utf8 = [](const uint8_t* p, size_t n) { return Utf8WholeLength(p, n); };
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t a = 0; a <= text.size(); ++a) {
+    for (size_t b = a; b <= text.size(); ++b) {
+      ConsoleCarry carry = {};
+      std::string shown;
+      const size_t cuts[] = {0, a, b, text.size()};
+      for (int i = 0; i < 3; ++i) {
+        uint8_t joined[sizeof carry.bytes + 64];
+        size_t whole =
+            JoinConsolePiece(carry, bytes + cuts[i], cuts[i + 1] - cuts[i], joined, utf8);
+        EXPECT_EQ(Utf8WholeLength(joined, whole), whole) << a << " " << b;
+        shown.append(reinterpret_cast<const char*>(joined), whole);
+      }
+      EXPECT_EQ(shown, text) << "cut at " << a << " and " << b;
+      EXPECT_EQ(carry.len, 0u);
+    }
+  }
+  // A double-byte code page: a lead byte at the end of a write waits.
+  auto dbcs = [](const uint8_t* p, size_t n) {
+    size_t i = 0;
+    while (i < n && i + (p[i] >= 0x81 ? 2 : 1) <= n) i += p[i] >= 0x81 ? 2 : 1;
+    return i;
+  };
+  ConsoleCarry carry = {};
+  uint8_t joined[16];
+  const uint8_t first[] = {'a', 0x93};
+  const uint8_t second[] = {0xfa, 'b'};
+  EXPECT_EQ(JoinConsolePiece(carry, first, sizeof first, joined, dbcs), 1u);
+  EXPECT_EQ(carry.len, 1u);
+  ASSERT_EQ(JoinConsolePiece(carry, second, sizeof second, joined, dbcs), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(joined), 3),
+            "\x93\xfa"
+            "b");
+}
+
+TEST(ConsoleTextCodePage, TheProgramsOwnNeverTheConsolesOrTheOemOne) {
+  struct {
+    uint32_t ansi, oem, console;
+  } rows[] = {
+      {1252, 850, 850},    // Western Europe: the console in the OEM code page
+      {1252, 437, 65001},  // a console switched to UTF-8 (chcp 65001)
+      {65001, 437, 437},   // the program's manifest asks for UTF-8
+      {932, 932, 437},     // Japanese, the console switched to 437
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(ConsoleTextCodePage(r.ansi, r.oem, r.console), r.ansi) << r.ansi;
+  }
+}
+
+TEST(IsBreakEvent, CtrlCAndCtrlBreakEndTheRunTheOthersGoToWindows) {
+  // CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT, two unused values,
+  // CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT.
+  const bool taken[] = {true, true, false, false, false, false, false};
+  for (uint32_t event = 0; event < 7; ++event) {
+    EXPECT_EQ(IsBreakEvent(event), taken[event]) << event;
+  }
+  EXPECT_STREQ(BreakEventName(kCtrlCEvent), "Ctrl-C");
+  EXPECT_STREQ(BreakEventName(kCtrlBreakEvent), "Ctrl-Break");
 }

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "console_rules.h"
 #include "platform/platform.h"
+
+static_assert(kCtrlCEvent == CTRL_C_EVENT && kCtrlBreakEvent == CTRL_BREAK_EVENT);
 
 namespace {
 
@@ -39,7 +42,7 @@ DWORD WINAPI WatchBreak(void*) {
 }
 
 BOOL WINAPI OnConsoleCtrl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  if (!IsBreakEvent(event)) return FALSE;
   if (BreakSeen == 0) BreakEvent = event;
   if (InterlockedExchange(&BreakSeen, 1) == 0) {
     HANDLE watch = CreateThread(nullptr, 0, WatchBreak, nullptr, 0, nullptr);
@@ -62,9 +65,7 @@ void CheckBreak() {
   if (BreakSeen != 0 && TakeBreak()) BreakHandler();
 }
 
-void PlatformBreakName(HostStr& out) {
-  StrAppendZ(out, BreakEvent == CTRL_BREAK_EVENT ? "Ctrl-Break" : "Ctrl-C");
-}
+void PlatformBreakName(HostStr& out) { StrAppendZ(out, BreakEventName(BreakEvent)); }
 
 void EnterHost() { InterlockedExchange(&InHostCall, 1); }
 void LeaveHost() { InterlockedExchange(&InHostCall, 0); }

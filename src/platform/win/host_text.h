@@ -173,15 +173,20 @@ bool LongPathForm(const C* full, C* out, size_t cap) {
 // form.
 constexpr size_t kWinMaxPath = 260;
 
-// What Windows is given for the name `name` whose full path is `full`, of
-// `fullLen` characters (as GetFullPathName counts them): the name itself
-// while the full path is shorter than MAX_PATH, whatever the name's own
-// length (a short relative name may lead far past it from a deep current
-// directory); otherwise the full path's long form, made in out[0..cap-1].
-// The name itself where the full path or its long form does not fit.
+// What Windows is given for the name `name` whose full path is `full`
+// (NUL-terminated), where GetFullPathName gave `got` (0 where it failed,
+// `cap` or more where the path did not fit): the name itself while the
+// full path is shorter than MAX_PATH, whatever the name's own length (a
+// short relative name may lead far past it from a deep current directory);
+// otherwise the full path's long form, made in out[0..cap-1]. The full
+// path's length is measured here, so that no other length can choose. The
+// name itself where the full path or its long form does not fit.
 template <typename C>
-const C* PathForWindows(const C* name, const C* full, size_t fullLen, C* out, size_t cap) {
-  if (fullLen < kWinMaxPath || fullLen >= cap || !LongPathForm(full, out, cap)) return name;
+const C* PathForWindows(const C* name, const C* full, size_t got, C* out, size_t cap) {
+  if (got == 0 || got >= cap) return name;
+  size_t len = 0;
+  while (len < cap && full[len] != 0) ++len;
+  if (len < kWinMaxPath || len >= cap || !LongPathForm(full, out, cap)) return name;
   return out;
 }
 

@@ -16,6 +16,7 @@
 
 #include "break_watch.h"
 #include "common/digits.h"
+#include "console_rules.h"
 #include "drive_dirs.h"
 #include "handles.h"
 #include "host_errors.h"
@@ -137,21 +138,17 @@ size_t DbcsWholeLength(UINT cp, const uint8_t* p, size_t n) {
 // program's code page, as the error line does, so that a report line shows
 // a name as Windows holds it. A character cut at the end of one write (the
 // buffer of standard output fills inside it) waits for the next.
-uint8_t Carry[4];
-size_t CarryLen = 0;
-uint8_t Joined[sizeof Carry + 65535];
+ConsoleCarry Carry = {};
+uint8_t Joined[sizeof Carry.bytes + 65535];
 wchar_t ConsoleWide[sizeof Joined];
 
 uint16_t WriteConsoleText(const uint8_t* buf, uint16_t count, uint16_t& put) {
-  __builtin_memcpy(Joined, Carry, CarryLen);
-  __builtin_memcpy(Joined + CarryLen, buf, count);
-  size_t n = CarryLen + count;
-  UINT cp = GetACP();
-  size_t whole = cp == CP_UTF8 ? Utf8WholeLength(Joined, n) : DbcsWholeLength(cp, Joined, n);
-  CarryLen = n - whole;
-  __builtin_memcpy(Carry, Joined + whole, CarryLen);
+  UINT cp = ConsoleCodePage();
+  size_t whole = JoinConsolePiece(Carry, buf, count, Joined, [cp](const uint8_t* p, size_t n) {
+    return cp == CP_UTF8 ? Utf8WholeLength(p, n) : DbcsWholeLength(cp, p, n);
+  });
   int w = whole == 0 ? 0
-                     : MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(Joined),
+                     : MultiByteToWideChar(cp, 0, reinterpret_cast<const char*>(Joined),
                                            static_cast<int>(whole), ConsoleWide,
                                            static_cast<int>(sizeof Joined));
   DWORD done = 0;

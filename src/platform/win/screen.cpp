@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "console_rules.h"
 #include "handles.h"
 #include "platform/platform.h"
 
@@ -41,8 +42,8 @@ void ScreenLineNow(const HostStr& line) {
   DWORD mode = 0;
   int n = static_cast<int>(line.len);
   if (GetConsoleMode(err, &mode)) {
-    int w = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(line.bytes), n, Wide,
-                                static_cast<int>(sizeof(HostStr::bytes)));
+    int w = MultiByteToWideChar(ConsoleCodePage(), 0, reinterpret_cast<const char*>(line.bytes), n,
+                                Wide, static_cast<int>(sizeof(HostStr::bytes)));
     if (w < 0) w = 0;
     Wide[w++] = L'\r';
     Wide[w++] = L'\n';
@@ -53,6 +54,10 @@ void ScreenLineNow(const HostStr& line) {
   Bytes[n] = '\r';
   Bytes[n + 1] = '\n';
   WriteFile(err, Bytes, static_cast<DWORD>(n + 2), &done, nullptr);
+}
+
+unsigned ConsoleCodePage() {
+  return ConsoleTextCodePage(GetACP(), GetOEMCP(), GetConsoleOutputCP());
 }
 
 void ScreenEnd() {

@@ -13,3 +13,6 @@ void ScreenEnd();
 // standard error was silenced (PlatformSilenceStdErr); the one writer of
 // the port's lines there.
 void ScreenLineNow(const HostStr& line);
+// The code page the system's bytes are read in for a console: the
+// program's own (ConsoleTextCodePage).
+unsigned ConsoleCodePage();

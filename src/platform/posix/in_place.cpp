@@ -5,12 +5,14 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include "host_errors.h"
 #include "in_place_rules.h"
+#include "port.h"
 #include "screen.h"
 
 namespace {
@@ -351,4 +353,51 @@ uint16_t InPlaceReplace(int fd, bool& changed) {
 void InPlaceAbandon() {
   if (Pending[0] != '\0' && Dir >= 0) unlinkat(Dir, Pending, 0);
   Pending[0] = '\0';
+}
+
+// --- The services of the contract ---------------------------------------------
+
+namespace {
+
+// Takes the lock of a file to edit, waiting for another run's edit of it;
+// Ctrl-C ends the wait.
+int WaitLock(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return errno;
+    CheckBreak();
+  }
+}
+
+}  // namespace
+
+InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& code) {
+  CheckBreak();
+  h = kNoFile;
+  code = 0;
+  if (path.len > kHostStrCap) {
+    code = HostErrorCode(ENAMETOOLONG, HostOp::kDir);
+    return InPlaceFit::kNoDirectory;
+  }
+  int fd = -1;
+  InPlaceFit fit = InPlaceOpen(HostPath(path.bytes, path.len), path, fd, code, WaitLock);
+  if (fd >= 0) h = static_cast<FileHandle>(fd);
+  return fit;
+}
+
+uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
+  CheckBreak();
+  h = kNoFile;
+  if (!IsOpen(source)) return kIoFileNotOpen;
+  int fd = -1;
+  uint16_t code = InPlaceCreate(fd);
+  if (fd >= 0) h = static_cast<FileHandle>(fd);
+  return code;
+}
+
+uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
+  CheckBreak();
+  changed = false;
+  if (!IsOpen(h)) return kIoFileNotOpen;
+  return InPlaceReplace(h, changed);
 }

@@ -15,6 +15,7 @@
 
 #include "host_errors.h"
 #include "platform/platform.h"
+#include "port.h"
 
 namespace {
 

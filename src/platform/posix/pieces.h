@@ -15,6 +15,3 @@ constexpr bool kOneRequestABlock = false;
 // `fd` is being closed: whatever the block loop held of it is forgotten,
 // and the room reserved beyond its end given back.
 void PiecesForget(int fd);
-
-// From platform.cpp: Ctrl-C seen at a service call ends the run there.
-void CheckBreak();

@@ -4,11 +4,12 @@
 #include "config/numbers.h"
 #include "config/pathlist.h"
 #include "end/fatal.h"
-#include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
 #include "files/files.h"
+#include "io/locations.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 #include "platform/platform.h"
 
 ReplaceTable Replacements;

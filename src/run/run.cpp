@@ -1,13 +1,14 @@
 #include "config/config.h"
 #include "end/checkio.h"
 #include "end/fatal.h"
-#include "end/held.h"
-#include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
 #include "engine/engine.h"
 #include "files/files.h"
+#include "io/held.h"
+#include "io/locations.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 #include "platform/platform.h"
 #include "run/options.h"
 #include "run/splitarg.h"
@@ -268,7 +269,7 @@ void EditInPlace(uint32_t n) {
   StrAssign(DestName, file, kFileNameCap);
   NoteIo(PlatformCreateBeside(SourceFile, DestFile));
   CheckIo();
-  BeginBlocks();
+  BeginBlocks(SourceFile, DestFile);
   ReplaceBlocks();
   EndBlocks();
   // Closed first: Windows replaces no file that is open.
@@ -413,7 +414,7 @@ void RunQuendral() {
   SetupRun();
   // The run ends with the copy: its line of what it left comes after the
   // report.
-  BeginBlocks();
+  BeginBlocks(SourceFile, DestFile);
   ReplaceBlocks(CrossingsLine::kAtEnd);
   EndBlocks();
   FinishRun();

@@ -11,6 +11,7 @@
 #include "io/steps.h"
 #include "platform/platform.h"
 #include "run/options.h"
+#include "run/show_config.h"
 #include "run/splitarg.h"
 
 namespace {
@@ -323,7 +324,8 @@ void SetupRun() {
   if (kHostRules.gnuOptions && asked == OneArg::kHostHelp) HostHelp();
   if (kHostRules.gnuOptions && asked == OneArg::kShowConfig) {
     if (PlatformMarkDir(StartDir) != 0) Refuse("Start directory not found", kIoPathNotFound);
-    ShowConfig();
+    LoadConfigFile();
+    ShowConfig(SrcName, ConfigBuffer, ConfigLength);
   }
   WriteBanner();
   uint16_t startCode = PlatformMarkDir(StartDir);

@@ -16,7 +16,7 @@ The reference scan is the rules written plainly: the source in blocks of
 29999 bytes, at every position the pairs tried from NUMUSE down (a regular
 expression's alternatives in that order), occurrences not overlapping. The
 requests reach the system as the Linux program hands them over
-(src/platform/posix/pieces.cpp, src/end/held.cpp): a source of more than a
+(src/platform/posix/pieces.cpp, src/io/held.cpp): a source of more than a
 read piece is read a piece at a time, its size asked at every block, and
 the destination's block writes are gathered into write pieces, room for the
 source's size reserved first where standard output is no file beside it;
@@ -33,7 +33,7 @@ BLOCK = 29999
 OUT_BUF = 128
 NOT_FOUND = b"    > String not found in Buffer.\r\n"
 # The Linux port's pieces (src/platform/posix/pieces.cpp) and the hold area's
-# records (src/end/held.cpp: a 16-byte head before each statement's bytes).
+# records (src/io/held.cpp: a 16-byte head before each statement's bytes).
 READ_PIECE = 256 * 1024
 WRITE_PIECE = 1024 * 1024
 HOLD_SIZE = 512 * 1024

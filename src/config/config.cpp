@@ -4,11 +4,12 @@
 #include "config/numbers.h"
 #include "config/pathlist.h"
 #include "end/fatal.h"
-#include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
 #include "files/files.h"
+#include "io/locations.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 #include "platform/platform.h"
 
 ReplaceTable Replacements;
@@ -22,11 +23,6 @@ constexpr char kConfigName[] = "Quendral.InI";
 // The PATH entry being searched (PATH's value is read where the host keeps
 // it).
 HostStr PathEntry;
-
-// A name or a text that --show-config writes, and the bytes standard output
-// shows of it.
-HostStr ShowText;
-HostStr Shown;
 
 // Makes the entry's directory current, starting from StartDir, so that an
 // empty or relative entry is taken from there (the empty entry is the start
@@ -48,17 +44,6 @@ bool OpenConfigHere() {
   return ErrCode == 0;
 }
 
-// The value of `label`'s entry in ConfigBuffer. A label that is missing, or
-// not followed by "=", ends the run with status 22.
-void FindLabel(const ShortStr& label, ShortStr& value) {
-  LabelResult result = LookupLabel(ConfigBuffer, ConfigLength, label, value);
-  if (result == LabelResult::kFound) return;
-  static HostStr message;
-  LabelErrorMessage(result, label, message);
-  ErrCode = kStatusLabelError;
-  FatalError(message);
-}
-
 [[noreturn]] void ConfigMissing() {
   // Written without a check: the run ends here whatever the write did.
   OutZ("INI file Quendral.InI not found in CurrDir || DOS Environment");
@@ -67,49 +52,19 @@ void FindLabel(const ShortStr& label, ShortStr& value) {
   EndRun(kStatusConfigMissing);
 }
 
-// One line of --show-config: the entry as the file holds it, the label, "="
-// and the value, then CR LF; the value's bytes as standard output shows a
-// name (escaped on a terminal, byte for byte elsewhere).
-void ShowEntry(const ShortStr& label, const ShortStr& value) {
-  StrAssign(ShowText, value);
-  PlatformNameForStdOut(ShowText, Shown);
-  OutBytes(label.bytes, label.len);
-  OutByte('=');
-  OutBytes(Shown.bytes, Shown.len);
-  OutLineEnd();
-  OutDone();
-  IoAbortCheck(kLocBanner);
-}
-
-void ShowNumUseStr() {
-  OutZ("NumUseStr ");
-  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
-  OutZ(": pairs 0 to ");
-  OutByte(static_cast<uint8_t>('0' + Replacements.NumUseStr));
-  OutZ(" in use");
-  OutLineEnd();
-  OutDone();
-  IoAbortCheck(kLocBanner);
-}
-
-void LoadPair(uint8_t k, const char* stem, ShortStr& value, bool show) {
+void LoadPair(uint8_t k, const char* stem, ShortStr& value) {
   ShortStr label;
-  ShortStr digits;
-  StrSetZ(label, stem);
-  IntStr(k, digits);
-  StrAppend(label, digits);
-  FindLabel(label, value);
-  if (show) ShowEntry(label, value);
+  PairLabel(stem, k, label);
+  FindLabel(ConfigBuffer, ConfigLength, label, value);
 }
 
-// LoadReplaceTable; with `show` (--show-config), the NumUseStr in use and
-// each entry are written as they are read, so that a label error comes
-// after the entries read before it.
-void FillTable(bool argOverride, bool show) {
+}  // namespace
+
+void LoadReplaceTable(bool argOverride) {
   ShortStr label;
   ShortStr value;
   StrSetZ(label, "NumUseStr");
-  FindLabel(label, value);
+  FindLabel(ConfigBuffer, ConfigLength, label, value);
   int32_t fromFile = StrToNum(value);
 
   bool hasOverride = argOverride && PlatformArgCount() > 2;
@@ -118,17 +73,29 @@ void FillTable(bool argOverride, bool show) {
     fromArg = StrToNum(PlatformArg(3));
   }
   Replacements.NumUseStr = ChooseNumUseStr(fromFile, hasOverride, fromArg);
-  if (show) ShowNumUseStr();
 
   for (uint8_t k = 0; k <= Replacements.NumUseStr; ++k) {
-    LoadPair(k, "OldText", Replacements.Pairs[k].OldText, show);
-    LoadPair(k, "NewText", Replacements.Pairs[k].NewText, show);
+    LoadPair(k, "OldText", Replacements.Pairs[k].OldText);
+    LoadPair(k, "NewText", Replacements.Pairs[k].NewText);
   }
 }
 
-// Searches the PATH entries in their order, then the start directory, for
-// Quendral.InI and reads its first 4096 bytes into ConfigBuffer. Requires
-// StartDir. A missing file ends the run with status 21.
+void FindLabel(const uint8_t* window, uint16_t length, const ShortStr& label, ShortStr& value) {
+  LabelResult result = LookupLabel(window, length, label, value);
+  if (result == LabelResult::kFound) return;
+  static HostStr message;
+  LabelErrorMessage(result, label, message);
+  ErrCode = kStatusLabelError;
+  FatalError(message);
+}
+
+void PairLabel(const char* stem, uint8_t k, ShortStr& label) {
+  ShortStr digits;
+  StrSetZ(label, stem);
+  IntStr(k, digits);
+  StrAppend(label, digits);
+}
+
 void LoadConfigFile() {
   // Every PATH entry in its order, one at a time, then the start directory.
   HostView path = PlatformGetEnv("PATH");
@@ -156,22 +123,7 @@ void LoadConfigFile() {
   SourceFile = kNoFile;
 }
 
-}  // namespace
-
-void ShowConfig() {
-  LoadConfigFile();
-  // The file first: a label error in it then says which file holds it.
-  PlatformFullName(SrcName, ShowText);
-  PlatformNameForStdOut(ShowText, Shown);
-  StrAppendZ(Shown, "\r\n");
-  OutStatement(Shown.bytes, Shown.len, kLocBanner);
-  FillTable(false, true);
-  EndRun(0);
-}
-
 void LoadConfig(bool argOverride) {
   LoadConfigFile();
   LoadReplaceTable(argOverride);
 }
-
-void LoadReplaceTable(bool argOverride) { FillTable(argOverride, false); }

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "common/replace_table.h"
+#include "common/shortstr.h"
 
 // Filled by LoadConfig, read by the engine.
 extern ReplaceTable Replacements;
@@ -21,13 +22,17 @@ extern uint16_t ConfigLength;
 // argument may override NumUseStr (the copy's command line; an edit in
 // place takes every argument for a file).
 void LoadConfig(bool argOverride = true);
-// Finds the configuration file as a run does, then writes its full name, the
-// NumUseStr in use and the entries of the pairs in use (each old and new
-// text, as standard output shows a name), and ends the run: 0, or as a run
-// ends that does not find it (21) or meets a label error (22, after the
-// name and the entries read before the error). Requires StartDir.
-[[noreturn]] void ShowConfig();
+// LoadConfig's search: the PATH entries in their order, then the start
+// directory, for Quendral.InI, whose first 4096 bytes it reads into
+// ConfigBuffer; the file's name is left in SrcName, the directory holding it
+// current. Requires StartDir. A missing file ends the run with status 21.
+void LoadConfigFile();
 // Fills Replacements from ConfigBuffer and ConfigLength, whatever they hold,
 // and (with `argOverride`) the third argument: NumUseStr, then the pairs
 // 0..NumUseStr. A label error ends the run.
 void LoadReplaceTable(bool argOverride = true);
+// The value of `label`'s entry in the `length` bytes of `window`. A label
+// that is missing, or not followed by "=", ends the run with status 22.
+void FindLabel(const uint8_t* window, uint16_t length, const ShortStr& label, ShortStr& value);
+// The label of pair `k`'s entry of `stem` ("OldText" or "NewText").
+void PairLabel(const char* stem, uint8_t k, ShortStr& label);

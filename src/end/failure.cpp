@@ -2,9 +2,9 @@
 
 #include "common/digits.h"
 #include "end/checkio.h"
-#include "end/locations.h"
 #include "end/statuses.h"
 #include "files/files.h"
+#include "io/locations.h"
 
 namespace {
 

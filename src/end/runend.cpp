@@ -2,9 +2,9 @@
 
 #include "common/digits.h"
 #include "end/failure.h"
-#include "end/held.h"
-#include "end/locations.h"
 #include "end/statuses.h"
+#include "io/held.h"
+#include "io/locations.h"
 #include "io/stdout.h"
 #include "platform/platform.h"
 
@@ -54,22 +54,6 @@ void LineDigits(uint32_t value, uint8_t base, uint8_t width) {
 }
 
 }  // namespace
-
-void IoAbortCheck(RunLocation where) {
-  if (PendingIoResult != 0) RuntimeErrorExit(PendingIoResult, where);
-}
-
-void IoAbortStep(uint16_t code, RunLocation where) {
-  NoteIo(code);
-  IoAbortCheck(where);
-}
-
-void OutStatement(const uint8_t* p, uint32_t n, RunLocation where) {
-  if (HoldStatement(p, n, where)) return;
-  OutBytes(p, n);
-  OutDone();
-  IoAbortCheck(where);
-}
 
 void RuntimeErrorExit(uint16_t code, RunLocation where) {
   Finish(static_cast<uint8_t>(code), true, where);

@@ -1,10 +1,10 @@
 #include "engine/report.h"
 
 #include "common/digits.h"
-#include "end/locations.h"
-#include "end/runend.h"
 #include "files/files.h"
+#include "io/locations.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 
 namespace {
 

@@ -222,7 +222,7 @@ uint16_t PlatformClose(FileHandle h);
 // run stay those of one read and one write a block: a read ahead meets a
 // failure, and the end of a file that shrank, at the block whose read would
 // meet it; the run holds back the output statements that follow a gathered
-// write (end/held.h) and settles them by the calls below.
+// write (io/held.h) and settles them by the calls below.
 //
 // Before the first block of a copy from `source` to `dest`, both open at
 // their start. True where the port gathers the block writes of `dest`: each

@@ -1,15 +1,17 @@
 #include "config/config.h"
 #include "end/checkio.h"
 #include "end/fatal.h"
-#include "end/held.h"
-#include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
 #include "engine/engine.h"
 #include "files/files.h"
+#include "io/held.h"
+#include "io/locations.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 #include "platform/platform.h"
 #include "run/options.h"
+#include "run/show_config.h"
 #include "run/splitarg.h"
 
 namespace {
@@ -95,11 +97,10 @@ void WriteBanner() {
   EndRun(0);
 }
 
-// Argument n as its directory part and its name with the extension. False
-// for an empty argument, which names no file: not even standard input or
-// output, which an argument ending in a directory separator names.
-bool SplitArg(uint32_t n, HostStr& dir, HostStr& file) {
-  HostView arg = PlatformArg(n);
+// A file argument as its directory part and its name with the extension.
+// False for an empty argument, which names no file: not even standard input
+// or output, which an argument ending in a directory separator names.
+bool SplitArg(const HostView& arg, HostStr& dir, HostStr& file) {
   SplitFileArg(arg, kArgForm, dir, file);
   return arg.len != 0;
 }
@@ -172,45 +173,47 @@ void CheckStandardOntoUnknown() {
   if (PlatformSameOpenFile(kStdOut, kStdOut) != FileIdentity::kOther) OutDiscard();
 }
 
-// Argument n as the path of a file from the start directory; false where
-// it names none (empty: standard input).
-bool ArgPath(uint32_t n, HostStr& path) {
+// A file argument as the path of a file from the start directory; false
+// where it names none (empty: standard input).
+bool ArgPath(const HostView& arg, HostStr& path) {
   static HostStr file;
-  if (!SplitArg(n, path, file)) return false;
+  if (!SplitArg(arg, path, file)) return false;
   if (file.len == 0) StrClear(path);  // no name: standard input
   StrAppend(path, file);
   return true;
 }
 
 // The files of a copy, by name, as the run will reach them: the source
-// from the start directory, the destination from the source's directory.
-// A source directory that does not exist reaches no destination either;
-// the run ends there.
-void CheckStandardOntoCopy() {
+// (argument 1) from the start directory `startDir`, the destination
+// (argument 2) from the source's directory. A source directory that does
+// not exist reaches no destination either; the run ends there. The
+// arguments are asked for one at a time: a view of one lasts until the next
+// is asked for.
+void CheckStandardOntoCopy(const DirMark& startDir) {
   if (!kHostRules.standardFiles) return;
   static HostStr path;
-  if (ArgPath(1, path)) {
+  if (ArgPath(PlatformArg(1), path)) {
     NameSource(path);
     CheckStandardOnto(path);
   }
   static HostStr dest;
   static HostStr name;
-  if (!SplitArg(2, dest, name) || name.len == 0) return;
+  if (!SplitArg(PlatformArg(2), dest, name) || name.len == 0) return;
   StrAppend(dest, name);
-  SplitArg(1, path, name);
+  SplitArg(PlatformArg(1), path, name);
   if (PlatformChangeDir(path) == 0) CheckStandardOnto(dest);
-  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
+  IoAbortStep(PlatformReturnToDir(startDir), kLocBackToStart);
 }
 
-// The destination is open, its bytes untouched. It must be neither the open
-// source nor standard output (whose report lines would be mixed into the
-// copy); only then is it cut to length 0. A file the open created is new,
-// neither of them, and has nothing to cut.
-void CutDestination(bool created) {
-  if (DestFile == kNoFile || created) return;  // no file: the first write ends the run
-  RefuseUnlessOther(PlatformSameOpenFile(SourceFile, DestFile));
-  CheckStandardOntoOpen(DestFile);
-  NoteIo(PlatformCutToEmpty(DestFile));
+// The destination `dest` is open, its bytes untouched. It must be neither
+// the open `source` nor standard output (whose report lines would be mixed
+// into the copy); only then is it cut to length 0. A file the open created
+// is new, neither of them, and has nothing to cut.
+void CutDestination(FileHandle source, FileHandle dest, bool created) {
+  if (dest == kNoFile || created) return;  // no file: the first write ends the run
+  RefuseUnlessOther(PlatformSameOpenFile(source, dest));
+  CheckStandardOntoOpen(dest);
+  NoteIo(PlatformCutToEmpty(dest));
   CheckIo();
 }
 
@@ -227,16 +230,15 @@ void AllocBuffers() {
   if (!PlatformAllocBlock(OutputBuffer)) RuntimeErrorExit(kRuntimeNoMemory, kLocAllocBuffers);
 }
 
-// One file of an edit in place (argument n), named from the start
-// directory: read as the source, its new bytes go to a new file beside it,
-// which takes its place only once whole. Whatever ends the run before
-// that leaves the file as it was.
-void EditInPlace(uint32_t n) {
-  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
-  NameEditedFile(PlatformArg(n));
+// One file of an edit in place, the argument `whole`, named from the start
+// directory `startDir`: read as the source, its new bytes go to a new file
+// beside it, which takes its place only once whole. Whatever ends the run
+// before that leaves the file as it was.
+void EditInPlace(const HostView& whole, const DirMark& startDir) {
+  IoAbortStep(PlatformReturnToDir(startDir), kLocBackToStart);
+  NameEditedFile(whole);
   static HostStr file;
-  bool named = SplitArg(n, SrcDir, file);
-  HostView whole = PlatformArg(n);
+  bool named = SplitArg(whole, SrcDir, file);
   // A directory part alone names standard input: no file to replace.
   if (!named || file.len == 0) Refuse("Not a regular file ", whole, kIoAccessDenied);
   uint16_t code = 0;
@@ -268,7 +270,7 @@ void EditInPlace(uint32_t n) {
   StrAssign(DestName, file, kFileNameCap);
   NoteIo(PlatformCreateBeside(SourceFile, DestFile));
   CheckIo();
-  BeginBlocks();
+  BeginBlocks(SourceFile, DestFile);
   ReplaceBlocks();
   EndBlocks();
   // Closed first: Windows replaces no file that is open.
@@ -282,23 +284,24 @@ void EditInPlace(uint32_t n) {
   DestFile = kNoFile;
 }
 
-// The option and the files after it: each edited in place with the pairs of
-// the one Quendral.InI found from the start directory, one after the other;
+// The option and the files after it (arguments 2 to `argCount`): each
+// edited in place with the pairs of the one Quendral.InI found from the
+// start directory `startDir`, one after the other;
 // the banner and the NumUseStr line come once. A failure ends the run: the
 // files before it stay edited, the one it met and those after it untouched.
 // Once the last file is in place the run has done its work and ends with
 // no further step: Ctrl-C then cannot make it look failed.
-[[noreturn]] void RunInPlace(uint32_t argCount) {
+[[noreturn]] void RunInPlace(uint32_t argCount, const DirMark& startDir) {
   if (argCount < 2) Refuse("No file to edit in place", kStatusDestinationNotSet);
   LoadConfig(false);
-  IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
+  IoAbortStep(PlatformReturnToDir(startDir), kLocBackToStart);
   WriteNumUseStrLine();
   AllocBuffers();
   // The block loop reads and writes through the open files, from the start
   // directory.
   IoAbortStep(PlatformMarkDir(SrcDirReached), kLocToSrcDir);
   IoAbortStep(PlatformMarkDir(DestDirReached), kLocToSrcDir);
-  for (uint32_t n = 2; n <= argCount; ++n) EditInPlace(n);
+  for (uint32_t n = 2; n <= argCount; ++n) EditInPlace(PlatformArg(n), startDir);
   PlatformFreeBlock(SourceBuffer);
   PlatformFreeBlock(OutputBuffer);
   EndRun(0);
@@ -322,7 +325,8 @@ void SetupRun() {
   if (kHostRules.gnuOptions && asked == OneArg::kHostHelp) HostHelp();
   if (kHostRules.gnuOptions && asked == OneArg::kShowConfig) {
     if (PlatformMarkDir(StartDir) != 0) Refuse("Start directory not found", kIoPathNotFound);
-    ShowConfig();
+    LoadConfigFile();
+    ShowConfig(SrcName, ConfigBuffer, ConfigLength);
   }
   WriteBanner();
   uint16_t startCode = PlatformMarkDir(StartDir);
@@ -338,17 +342,17 @@ void SetupRun() {
   } else if (inPlace) {
     static HostStr path;
     for (uint32_t n = 2; n <= argCount; ++n) {
-      if (!ArgPath(n, path)) continue;
+      if (!ArgPath(PlatformArg(n), path)) continue;
       NameEditedFile(PlatformArg(n));
       CheckStandardOnto(path);
     }
   } else {
-    CheckStandardOntoCopy();
+    CheckStandardOntoCopy(StartDir);
   }
   // Removed while the caller stood in it: no directory to return to, and
   // the status of a path that does not exist.
   if (startCode != 0) Refuse("Start directory not found", kIoPathNotFound);
-  if (inPlace) RunInPlace(argCount);
+  if (inPlace) RunInPlace(argCount, StartDir);
 
   LoadConfig();
   IoAbortStep(PlatformReturnToDir(StartDir), kLocBackToStart);
@@ -358,7 +362,7 @@ void SetupRun() {
   // The names are kept here, not on the stack: on Windows each is as large
   // as a long path.
   static HostStr srcFile;
-  bool srcNamed = SplitArg(1, SrcDir, srcFile);
+  bool srcNamed = SplitArg(PlatformArg(1), SrcDir, srcFile);
   IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
   RecordReached(SrcDir, SrcDirReached, kLocToSrcDir);
   if (srcNamed) {
@@ -372,7 +376,7 @@ void SetupRun() {
     Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
 
   static HostStr destFile;
-  bool destNamed = SplitArg(2, DestDir, destFile);
+  bool destNamed = SplitArg(PlatformArg(2), DestDir, destFile);
   if (StrEqual(SrcDir, DestDir) && StrEqual(SrcName, destFile)) RefuseSelfCopy();
   // The same file under another spelling: letter case, another form of the
   // directory, a link; refused before anything is created. The open
@@ -393,7 +397,7 @@ void SetupRun() {
     NamedNothing(DestName, kIoPathNotFound, ReportedStep::kCreate);
   }
   CheckIo();
-  CutDestination(created);
+  CutDestination(SourceFile, DestFile, created);
   AllocBuffers();
 }
 
@@ -413,7 +417,7 @@ void RunQuendral() {
   SetupRun();
   // The run ends with the copy: its line of what it left comes after the
   // report.
-  BeginBlocks();
+  BeginBlocks(SourceFile, DestFile);
   ReplaceBlocks(CrossingsLine::kAtEnd);
   EndBlocks();
   FinishRun();

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "common/replace_table.h"
+#include "platform/platform.h"
 
 // The ways a block in plain memory can be scanned. They differ only in the
 // positions they pass over without trying the pairs.
@@ -44,6 +45,18 @@ struct VectorPlan {
   uint16_t bucketPairs[8];  // the pairs of each bucket: bit k for pair k
 };
 
+// The entries of the scalar way's shifts. They pass over positions of a
+// block in plain memory only: a program whose block buffer searches itself
+// (DOS's, which is not plain memory) never scans by them, and has none.
+constexpr uint16_t kShiftEntries = SearchesItself<BlockBuf> ? 0 : 4096;
+
+template <uint16_t N>
+struct ShiftTable {
+  uint8_t by[N];
+};
+template <>
+struct ShiftTable<0> {};
+
 // What the scan of a block takes from the pairs in use, made once per run:
 // the table stays where it is and must not change while the plan is used.
 struct ScanPlan {
@@ -64,15 +77,16 @@ struct ScanPlan {
   // The scalar way's shifts, where several bytes begin the texts in use and
   // each has at least 4 bytes: `prefix` is the length of the shortest (at
   // most 255), and for the last two bytes of the `prefix` bytes from a
-  // position (hashed, kShiftHash), how many positions may be passed over
+  // position (hashed, ShiftHash), how many positions may be passed over
   // without passing the start of a text; 0 where the position itself may
-  // be one. `prefix` is 0 where the shifts are not used.
+  // be one. `prefix` is 0 where the shifts are not used, and always in a
+  // program without them (kShiftEntries 0).
   uint8_t prefix;
-  uint8_t shiftBy[4096];
+  [[no_unique_address]] ShiftTable<kShiftEntries> shifts;
   VectorPlan vector;  // kSse2, kAvx2 and kNeon only
 };
 
-// The index of the bytes b0, b1 in ScanPlan::shiftBy.
+// The index of the bytes b0, b1 in ScanPlan::shifts.
 constexpr uint16_t ShiftHash(uint8_t b0, uint8_t b1) {
   return static_cast<uint16_t>(((b0 << 4) ^ b1) & 0xFFF);
 }

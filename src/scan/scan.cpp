@@ -40,9 +40,26 @@ void PrepareByteTables(const ReplaceTable& table, ScanPlan& plan) {
 // `prefix` bytes may be passed over by prefix-1-j positions at most (the
 // text may begin that far on), and by prefix-1 where they are of none. Two
 // byte pairs with one hash take the smaller shift.
+// A program without the table (N 0) has no shifts to fill.
+template <uint16_t N>
+void FillShifts(const ReplaceTable& table, uint8_t shortest, ShiftTable<N>& shifts) {
+  if constexpr (N != 0) {
+    __builtin_memset(shifts.by, shortest - 1, sizeof shifts.by);
+    for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
+      const ShortStr& old = table.Pairs[k].OldText;
+      if (old.len == 0) continue;
+      for (uint8_t j = 1; j < shortest; ++j) {
+        uint16_t h = ShiftHash(old.bytes[j - 1], old.bytes[j]);
+        uint8_t shift = static_cast<uint8_t>(shortest - 1 - j);
+        if (shift < shifts.by[h]) shifts.by[h] = shift;
+      }
+    }
+  }
+}
+
 void PrepareShifts(const ReplaceTable& table, ScanPlan& plan) {
   plan.prefix = 0;
-  if (plan.oneFirstByte || !plan.anyText) return;
+  if (kShiftEntries == 0 || plan.oneFirstByte || !plan.anyText) return;
   uint8_t shortest = 255;
   for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
     uint8_t len = table.Pairs[k].OldText.len;
@@ -50,16 +67,7 @@ void PrepareShifts(const ReplaceTable& table, ScanPlan& plan) {
   }
   if (shortest < 4) return;
   plan.prefix = shortest;
-  __builtin_memset(plan.shiftBy, shortest - 1, sizeof plan.shiftBy);
-  for (int16_t k = HighestPair(table.NumUseStr); k >= 0; --k) {
-    const ShortStr& old = table.Pairs[k].OldText;
-    if (old.len == 0) continue;
-    for (uint8_t j = 1; j < shortest; ++j) {
-      uint16_t h = ShiftHash(old.bytes[j - 1], old.bytes[j]);
-      uint8_t shift = static_cast<uint8_t>(shortest - 1 - j);
-      if (shift < plan.shiftBy[h]) plan.shiftBy[h] = shift;
-    }
-  }
+  FillShifts(table, shortest, plan.shifts);
 }
 
 }  // namespace

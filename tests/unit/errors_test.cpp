@@ -11,11 +11,12 @@
 
 #include "end/checkio.h"
 #include "end/fatal.h"
-#include "end/locations.h"
 #include "end/runend.h"
 #include "end/statuses.h"
 #include "files/files.h"
+#include "io/locations.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 #include "shortstr_text.h"
 #include "test_platform.h"
 

@@ -24,7 +24,7 @@ namespace {
 // less than half the time of one write a block.
 constexpr size_t kReadPiece = 256 * 1024;
 constexpr size_t kWritePiece = 1024 * 1024;
-// The statements held behind the gathered writes (end/held.h): some 6000
+// The statements held behind the gathered writes (io/held.h): some 6000
 // report lines, those of some hundred KiB of a dense source, before the
 // gathered writes go out to make room.
 constexpr uint32_t kHoldSize = 512 * 1024;

@@ -52,23 +52,6 @@ inline bool TwoBytesBegin(const uint8_t* two, const uint8_t* p) {
   return ((two[v >> 3] >> (v & 7)) & 1) != 0;
 }
 
-// The first position from `at` on where a text in use may begin, by the
-// plan's shifts (every text has `prefix` bytes or more); `end` when there
-// is none: from end - prefix + 1 on no text fits. A position the shifts do
-// not pass over is tried by its two bytes.
-const uint8_t* FindByShifts(const uint8_t* at, const uint8_t* end, const ScanPlan& plan) {
-  const uint8_t m = plan.prefix;
-  while (end - at >= m) {
-    uint8_t shift = plan.shiftBy[ShiftHash(at[m - 2], at[m - 1])];
-    if (shift == 0) {
-      if (TwoBytesBegin(plan.beginsTextTwo, at)) return at;
-      shift = 1;
-    }
-    at += shift;
-  }
-  return end;
-}
-
 // The first position from `at` on, below `end`, where a text in use may
 // begin: its two bytes as `two` marks them, or, at the last position of the
 // block, its byte as `set` marks it; `end` when there is none.
@@ -88,6 +71,31 @@ const uint8_t* FindInTwoBytes(const uint8_t* at, const uint8_t* end, const uint8
   return at;
 }
 
+// The first position from `at` on where a text in use may begin, by the
+// plan's shifts (every text has `prefix` bytes or more); `end` when there
+// is none: from end - prefix + 1 on no text fits. A position the shifts do
+// not pass over is tried by its two bytes.
+template <uint16_t N>
+const uint8_t* FindByShifts(const uint8_t* at, const uint8_t* end, const ScanPlan& plan,
+                            const ShiftTable<N>& shifts) {
+  // A program without the table makes no plan with a prefix; the two bytes
+  // alone find the same position.
+  if constexpr (N == 0) {
+    return FindInTwoBytes(at, end, plan.beginsTextTwo, plan.beginsText);
+  } else {
+    const uint8_t m = plan.prefix;
+    while (end - at >= m) {
+      uint8_t shift = shifts.by[ShiftHash(at[m - 2], at[m - 1])];
+      if (shift == 0) {
+        if (TwoBytesBegin(plan.beginsTextTwo, at)) return at;
+        shift = 1;
+      }
+      at += shift;
+    }
+    return end;
+  }
+}
+
 bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan, uint16_t& pos,
                      uint8_t& pair) {
   const uint8_t* const end = src + chunkLen;
@@ -97,7 +105,7 @@ bool FindMatchScalar(const uint8_t* src, uint16_t chunkLen, const ScanPlan& plan
       if (at == end) break;
       if (at + 1 < end && !TwoBytesBegin(plan.beginsTextTwo, at)) continue;
     } else if (plan.prefix != 0) {
-      at = FindByShifts(at, end, plan);
+      at = FindByShifts(at, end, plan, plan.shifts);
       if (at == end) break;
     } else {
       at = FindInTwoBytes(at, end, plan.beginsTextTwo, plan.beginsText);

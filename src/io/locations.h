@@ -4,7 +4,11 @@
 // lists them for users, and a test holds its table to these.
 #pragma once
 
-#include "end/runend.h"
+#include <stdint.h>
+
+// A location in the run-time error line: segment in the high word, offset in
+// the low word.
+using RunLocation = uint32_t;
 
 constexpr RunLocation Loc(uint16_t segment, uint16_t offset) {
   return (static_cast<RunLocation>(segment) << 16) | offset;

@@ -15,10 +15,11 @@
 
 #include <stdint.h>
 
-#include "end/runend.h"
+#include "io/locations.h"
+#include "platform/platform.h"
 
-// Before the first block of a copy (SourceFile to DestFile).
-void BeginBlocks();
+// Before the first block of a copy from `source` to `dest`.
+void BeginBlocks(FileHandle source, FileHandle dest);
 // After the last block: the gathered writes and the statements behind them
 // go out; a failure of either ends the run.
 void EndBlocks();

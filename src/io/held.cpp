@@ -1,9 +1,9 @@
-#include "end/held.h"
+#include "io/held.h"
 
-#include "end/locations.h"
-#include "files/files.h"
+#include "io/locations.h"
 #include "io/pending.h"
 #include "io/stdout.h"
+#include "io/steps.h"
 #include "platform/platform.h"
 
 namespace {
@@ -76,8 +76,8 @@ void WriteOutAll(bool blockWriteFailed) {
 
 }  // namespace
 
-void BeginBlocks() {
-  Gathered = PlatformBeginBlocks(SourceFile, DestFile);
+void BeginBlocks(FileHandle source, FileHandle dest) {
+  Gathered = PlatformBeginBlocks(source, dest);
   Holding = Gathered && !PlatformStdOutDiscards();
   if (Holding && Area == nullptr) Area = PlatformHoldArea(AreaSize);
   Next = Used = 0;

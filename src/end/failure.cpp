@@ -1,7 +1,7 @@
 #include "end/failure.h"
 
 #include "common/digits.h"
-#include "end/checkio.h"
+#include "end/messages.h"
 #include "end/statuses.h"
 #include "files/files.h"
 #include "io/locations.h"

@@ -1,7 +1,7 @@
 // How a run ends, in numbers that no port gives: the exit statuses that are
 // no I/O result code, each the status of one end of a run, and the I/O
 // result codes that only the system itself gives or that exist only as rows
-// of the message table (end/checkio.cpp). With the codes of the port
+// of the message table (end/messages.cpp). With the codes of the port
 // contract (platform/platform.h) they are every status the system gives;
 // the user guide's table of exit statuses lists them, and a test holds the
 // two together.

@@ -11,6 +11,7 @@
 
 #include "end/checkio.h"
 #include "end/fatal.h"
+#include "end/messages.h"
 #include "end/runend.h"
 #include "end/statuses.h"
 #include "files/files.h"

@@ -44,7 +44,8 @@ uint16_t TailReach = 0;
 void WriteToDest(BlockBuf buf, uint16_t len) {
   IoAbortStep(PlatformReturnToDir(DestDirReached), kLocBlockToDestDir);
   uint16_t put = 0;
-  IoAbortStep(PlatformWriteBlock(DestFile, buf, len, put), kLocBlockWrite);
+  IoAbortStep(OnFile(DestFile, [&](FileHandle h) { return PlatformWriteBlock(h, buf, len, put); }),
+              kLocBlockWrite);
   if (put != len) RuntimeErrorExit(kIoShortWrite, kLocBlockWrite);
 }
 
@@ -242,9 +243,12 @@ void CopyBlocks() {
     if (!SourceIsStream && FileSize - totalRead < chunkLen) chunkLen = FileSize - totalRead;
     IoAbortStep(PlatformReturnToDir(SrcDirReached), kLocBlockToSrcDir);
     BytesRead = 0;
-    IoAbortStep(
-        PlatformReadBlock(SourceFile, SourceBuffer, static_cast<uint16_t>(chunkLen), BytesRead),
-        kLocBlockRead);
+    IoAbortStep(OnFile(SourceFile,
+                       [&](FileHandle h) {
+                         return PlatformReadBlock(h, SourceBuffer, static_cast<uint16_t>(chunkLen),
+                                                  BytesRead);
+                       }),
+                kLocBlockRead);
     if (SourceIsStream) {
       if (BytesRead == 0 && totalRead > 0) return;
       // Refused as a file of that size is at its opening; the blocks

@@ -46,7 +46,7 @@ void TakeOpen(uint16_t code) {
   if constexpr (kHostRules.stdErrName != nullptr) OpenCode = code;
   NoteIo(code);
   OpenedSize = 0;
-  NoteIo(PlatformFileSize(SourceFile, OpenedSize));
+  NoteIo(OnFile(SourceFile, [](FileHandle h) { return PlatformFileSize(h, OpenedSize); }));
   FileSize = static_cast<int32_t>(OpenedSize);
   SourceIsStream = SourceFile != kNoFile && PlatformIsStream(SourceFile);
 }
@@ -59,7 +59,13 @@ void OpenForRead(const HostStr& name, bool fileOnly) {
     FullNameOf(SrcName, SrcFullName);
     LastReported = ReportedStep::kOpen;
   }
-  TakeOpen(PlatformOpenRead(SrcName, fileOnly, SourceFile));
+  // The empty name is standard input, open from the start.
+  if (SrcName.len == 0) {
+    SourceFile = kStdIn;
+    TakeOpen(0);
+  } else {
+    TakeOpen(PlatformOpenRead(SrcName, fileOnly, SourceFile));
+  }
 }
 
 InPlaceFit OpenInPlace(const HostView& path, const HostStr& name, uint16_t& code) {
@@ -78,6 +84,11 @@ bool OpenForWrite(const HostStr& name) {
     LastReported = ReportedStep::kCreate;
   }
   bool created = false;
-  NoteIo(PlatformCreate(DestName, SourceFile, DestFile, created));
+  // The empty name is standard output, open from the start.
+  if (DestName.len == 0) {
+    DestFile = kStdOut;
+  } else {
+    NoteIo(PlatformCreate(DestName, SourceFile, DestFile, created));
+  }
   return created;
 }

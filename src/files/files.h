@@ -35,6 +35,16 @@ extern FileHandle DestFile;
 extern BlockBuf SourceBuffer;
 extern BlockBuf OutputBuffer;
 
+// `call` made on the file `h` (a service of the port that takes it, such as
+// PlatformClose). A file that did not open is kNoFile, and the run goes on
+// past an open whose code has no message of its own: a call on it gives
+// 103, "File not open", as DOS gives for a handle it never gave out, and the
+// port is not asked.
+template <typename Call>
+uint16_t OnFile(FileHandle h, Call call) {
+  return h == kNoFile ? kIoFileNotOpen : call(h);
+}
+
 // The most bytes a source may hold (offsets and sizes are signed 32-bit);
 // a larger one is refused with kStatusTooLarge.
 constexpr int32_t kLargestSource = 0x7FFFFFFF;
@@ -77,10 +87,11 @@ inline void NameEditedFile(const HostView& path) {
   }
 }
 
-// Opens `name` in the current directory for reading; sets SrcName,
-// SourceFile, FileSize and SourceIsStream. With `fileOnly` only a regular
-// file opens (the configuration file: nothing may make the search wait).
-// A reported step: a failed open leaves 103 pending.
+// Opens `name` in the current directory for reading (the empty name is
+// standard input); sets SrcName, SourceFile, FileSize and SourceIsStream.
+// With `fileOnly` only a regular file opens (the configuration file:
+// nothing may make the search wait). A reported step: a failed open leaves
+// 103 pending.
 void OpenForRead(const HostStr& name, bool fileOnly = false);
 // Opens for an edit in place the file that the argument `path` names
 // (PlatformOpenInPlace), with `name`, its name part, as SrcName; sets what
@@ -90,7 +101,7 @@ void OpenForRead(const HostStr& name, bool fileOnly = false);
 InPlaceFit OpenInPlace(const HostView& path, const HostStr& name, uint16_t& code);
 // Opens `name` in the current directory for writing, creating it where it
 // does not exist, its bytes untouched until the run cuts it (see
-// PlatformCreate); sets DestName and DestFile. True when this open created
-// the file. A reported step: a failed create leaves the platform's code
-// pending.
+// PlatformCreate); the empty name is standard output. Sets DestName and
+// DestFile. True when this open created the file. A reported step: a
+// failed create leaves the platform's code pending.
 bool OpenForWrite(const HostStr& name);

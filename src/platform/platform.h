@@ -89,6 +89,17 @@ struct HostRules {
 // wider (Windows) keeps a table of them and gives out its slots.
 using FileHandle = int16_t;
 constexpr FileHandle kNoFile = -1;
+constexpr FileHandle kStdIn = 0;
+
+// Two rules the core keeps for every port, so that no port repeats them:
+// - The name of a file to open, to create or to compare with
+//   (PlatformOpenRead, PlatformCreate, PlatformSameFile's `otherPath`) is
+//   never empty: the empty name is a standard handle (standard input to
+//   open or to compare with, standard output to create), which the core
+//   takes itself (files/files.cpp, run/run.cpp).
+// - A file that did not open (kNoFile) is never handed to a service that
+//   sizes, reads, writes, cuts, closes or replaces it: such a call gives
+//   103 without the port (OnFile, files/files.h).
 
 // --- Provided by the system, called by the port -----------------------------
 
@@ -168,10 +179,9 @@ uint16_t PlatformChangeDir(const HostStr& path);
 // --- Files -------------------------------------------------------------------
 
 // Opens an existing file read-only, by a name taken from the current
-// directory. The empty name is standard input. A directory does not open.
-// With `fileOnly`, only a regular file opens, and nothing waits: a FIFO, a
-// device or a directory gives 5. A name the host refuses as too long gives
-// 3. After a failure `h` is kNoFile.
+// directory. A directory does not open. With `fileOnly`, only a regular
+// file opens, and nothing waits: a FIFO, a device or a directory gives 5. A
+// name the host refuses as too long gives 3. After a failure `h` is kNoFile.
 uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h);
 // Opens `name` for writing, creating it where it does not exist, with its
 // bytes untouched: the run first makes sure that it is neither the source
@@ -182,35 +192,34 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h);
 // file otherwise; an existing one keeps its own. `created` tells whether
 // this call made the file, which then is no file the run had open. A name
 // that is a symbolic link to nothing gives 5: no name the user did not give
-// is created. The empty name is standard output. A name the host refuses as
-// too long gives 3. After a failure `h` is kNoFile. DOS: the create cuts the
-// file at once (3Ch); DOS has no links, so the check by name before it
-// (PlatformSameFile) is its identity check.
+// is created. A name the host refuses as too long gives 3. After a failure
+// `h` is kNoFile. DOS: the create cuts the file at once (3Ch); DOS has no
+// links, so the check by name before it (PlatformSameFile) is its identity
+// check.
 uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, bool& created);
 // Cuts the destination opened by PlatformCreate to length 0; a device, a
-// pipe and the standard handles are written as they stand. On kNoFile: 103.
+// pipe and the standard handles are written as they stand.
 uint16_t PlatformCutToEmpty(FileHandle h);
 // The bytes from the current position to the end, 0xFFFFFFFF for anything
 // larger; the position does not change. 0 for a stream, and for a file
 // whose size the host does not know (a file of /proc says 0): such a file is
-// a stream (PlatformIsStream). On kNoFile: 0 and 103.
+// a stream (PlatformIsStream).
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size);
 // Whether `h` is a stream with no size of its own (a pipe, a FIFO, a
 // terminal, a character device, a file whose size query says 0): it is read
 // until a read delivers nothing.
 bool PlatformIsStream(FileHandle h);
 // Reads up to `count` bytes into offset 0 of `buf`. A count of 0 makes no
-// call. On kNoFile: 103.
+// call.
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got);
 // The same into the system's own memory.
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got);
 // Writes `count` bytes from offset 0 of `buf`. A count of 0 makes no call
 // and leaves the file unchanged. A full disk is a short count, not a code.
-// On kNoFile: 103.
 uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put);
 // The same from the system's own memory.
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put);
-// Closes a file; the standard handles stay open. On kNoFile: 103.
+// Closes a file; the standard handles stay open.
 uint16_t PlatformClose(FileHandle h);
 
 // --- The block loop's requests ------------------------------------------------
@@ -263,11 +272,10 @@ enum class FileIdentity : uint8_t { kOther, kSame, kUnknown };
 // file that is open as `open` (opened as `openName` from the current
 // directory), whatever the spelling: letter case, another form of the
 // directory, links. kOther when `otherPath` names no file that could be
-// opened. The empty `otherPath` is standard input. An empty `openName` with
-// kStdOut or kStdErr asks whether standard output or standard error is
-// that file; a standard handle that is no file (a terminal, a device, a
-// pipe) is kOther. Where `otherPath` exists and cannot be described, or
-// its directory cannot be searched, kUnknown.
+// opened. An empty `openName` with kStdOut or kStdErr asks whether standard
+// output or standard error is that file; a standard handle that is no file
+// (a terminal, a device, a pipe) is kOther. Where `otherPath` exists and
+// cannot be described, or its directory cannot be searched, kUnknown.
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath);
 // Whether two open handles of the run are one file. A standard handle that
 // is no file (a terminal, a device, a pipe) is kOther: nothing written to

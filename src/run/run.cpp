@@ -146,22 +146,25 @@ void SilenceErrorsUnlessOther(FileIdentity identity) {
   if (identity == FileIdentity::kUnknown) RefuseOutputUnlessOther(identity);
 }
 
-// Standard output and standard error against `path`, a file of the run
-// named from the current directory (empty: standard input), before any
-// byte leaves the buffer: standard output redirected onto it would
+// Standard output and standard error against the open file `h`, before
+// any byte leaves the buffer: standard output redirected onto it would
 // overwrite it from its first byte on.
-void CheckStandardOnto(const HostStr& path) {
-  if (!kHostRules.standardFiles) return;
-  SilenceErrorsUnlessOther(PlatformSameFile(kStdErr, HostView{0, nullptr}, path));
-  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, HostView{0, nullptr}, path));
-}
-
-// The same against the open file `h`: its name may have reached another
-// file.
 void CheckStandardOntoOpen(FileHandle h) {
   if (!kHostRules.standardFiles || h == kNoFile) return;
   if (h != kStdErr) SilenceErrorsUnlessOther(PlatformSameOpenFile(kStdErr, h));
   if (h != kStdOut) RefuseOutputUnlessOther(PlatformSameOpenFile(kStdOut, h));
+}
+
+// The same against `path`, a file of the run named from the current
+// directory, before it is opened; the empty path is standard input.
+void CheckStandardOnto(const HostStr& path) {
+  if (!kHostRules.standardFiles) return;
+  if (path.len == 0) {
+    CheckStandardOntoOpen(kStdIn);
+    return;
+  }
+  SilenceErrorsUnlessOther(PlatformSameFile(kStdErr, HostView{0, nullptr}, path));
+  RefuseOutputUnlessOther(PlatformSameFile(kStdOut, HostView{0, nullptr}, path));
 }
 
 // Where the names of the run cannot be looked up: standard output and
@@ -268,16 +271,17 @@ void EditInPlace(const HostView& whole, const DirMark& startDir) {
     Refuse(kTooLargeText, ViewOf(SrcName), kStatusTooLarge);
   }
   StrAssign(DestName, file, kFileNameCap);
-  NoteIo(PlatformCreateBeside(SourceFile, DestFile));
+  NoteIo(OnFile(SourceFile, [](FileHandle h) { return PlatformCreateBeside(h, DestFile); }));
   CheckIo();
   BeginBlocks(SourceFile, DestFile);
   ReplaceBlocks();
   EndBlocks();
   // Closed first: Windows replaces no file that is open.
-  IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
+  IoAbortStep(OnFile(SourceFile, PlatformClose), kLocCloseSource);
   SourceFile = kNoFile;
   bool changed = false;
-  IoAbortStep(PlatformReplaceWith(DestFile, changed), kLocInPlaceReplace);
+  IoAbortStep(OnFile(DestFile, [&](FileHandle h) { return PlatformReplaceWith(h, changed); }),
+              kLocInPlaceReplace);
   // Changed by another while it was edited: that change is kept, and this
   // edit is not made.
   if (changed) Refuse("File changed during the edit ", whole, kIoAccessDenied);
@@ -406,8 +410,8 @@ void FinishRun() {
   IoAbortStep(PlatformReturnToDir(StartDir), kLocFinishToStart);
   PlatformFreeBlock(SourceBuffer);
   PlatformFreeBlock(OutputBuffer);
-  IoAbortStep(PlatformClose(SourceFile), kLocCloseSource);
-  IoAbortStep(PlatformClose(DestFile), kLocCloseDest);
+  IoAbortStep(OnFile(SourceFile, PlatformClose), kLocCloseSource);
+  IoAbortStep(OnFile(DestFile, PlatformClose), kLocCloseDest);
 }
 
 }  // namespace

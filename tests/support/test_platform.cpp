@@ -1,6 +1,7 @@
 #include "test_platform.h"
 
 #include <setjmp.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "end/runend.h"
@@ -20,6 +21,14 @@ struct OpenFile {
 };
 std::map<FileHandle, OpenFile> Open;
 FileHandle NextHandle = 5;
+
+// The open file `h`: the core hands the machine no file that did not open
+// (kNoFile) and none it closed, so a call on another ends the test.
+OpenFile& Opened(FileHandle h) {
+  auto at = Open.find(h);
+  if (at == Open.end()) abort();
+  return at->second;
+}
 
 template <typename S>
 std::string Text(const S& s) {
@@ -168,16 +177,14 @@ bool PlatformIsStream(FileHandle h) {
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;
-  if (Open.count(h) == 0) return 103;
   if (PlatformIsStream(h)) return 0;
-  size = static_cast<uint32_t>(Machine.files[Open[h].name].size());
+  size = static_cast<uint32_t>(Machine.files[Opened(h).name].size());
   return 0;
 }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   got = 0;
-  if (Open.count(h) == 0) return 103;
-  OpenFile& f = Open[h];
+  OpenFile& f = Opened(h);
   const std::string& data = Machine.files[f.name];
   size_t n = f.pos < data.size() ? data.size() - f.pos : 0;
   if (n > count) n = count;
@@ -197,8 +204,7 @@ uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t&
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   put = 0;
   if (h == kStdOut) return WriteOut(buf, count, put);
-  if (Open.count(h) == 0) return 103;
-  Machine.files[Open[h].name].append(reinterpret_cast<const char*>(buf), count);
+  Machine.files[Opened(h).name].append(reinterpret_cast<const char*>(buf), count);
   put = count;
   return 0;
 }
@@ -231,11 +237,15 @@ uint8_t* PlatformHoldArea(uint32_t& size) {
 
 uint16_t PlatformClose(FileHandle h) {
   if (h == kStdOut) return 0;
-  if (Open.erase(h) == 0) return 103;
+  Opened(h);
+  Open.erase(h);
   return 0;
 }
 
-uint16_t PlatformCutToEmpty(FileHandle h) { return Open.count(h) != 0 ? 0 : 103; }
+uint16_t PlatformCutToEmpty(FileHandle h) {
+  Opened(h);
+  return 0;
+}
 
 FileIdentity PlatformSameFile(FileHandle, const HostView&, const HostStr&) {
   return FileIdentity::kOther;

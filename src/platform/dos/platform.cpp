@@ -175,10 +175,6 @@ uint16_t PlatformChangeDir(const HostStr& path) {
 // A DOS open never waits, whatever the name: `fileOnly` changes nothing.
 uint16_t PlatformOpenRead(const HostStr& name, bool /*fileOnly*/, FileHandle& h) {
   h = kNoFile;
-  if (name.len == 0) {
-    h = 0;
-    return 0;
-  }
   char z[256];
   ToAsciz(name, name.len, z);
   uint16_t handle = 0;
@@ -192,10 +188,6 @@ uint16_t PlatformOpenRead(const HostStr& name, bool /*fileOnly*/, FileHandle& h)
 uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h, bool& created) {
   h = kNoFile;
   created = false;
-  if (name.len == 0) {
-    h = kStdOut;
-    return 0;
-  }
   char z[256];
   ToAsciz(name, name.len, z);
   uint16_t handle = 0;
@@ -205,11 +197,10 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h,
   return 0;
 }
 
-uint16_t PlatformCutToEmpty(FileHandle h) { return IsOpen(h) ? 0 : kIoFileNotOpen; }
+uint16_t PlatformCutToEmpty(FileHandle) { return 0; }
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   uint16_t handle = static_cast<uint16_t>(h);
   // A device (the console, NUL) has no size.
   if (DosIsCharDevice(handle)) return 0;
@@ -229,34 +220,29 @@ bool PlatformIsStream(FileHandle) { return false; }
 
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
   got = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosReadFar(static_cast<uint16_t>(h), buf.seg, 0, count, &got);
 }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   got = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosRead(static_cast<uint16_t>(h), buf, count, &got);
 }
 
 uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
   put = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosWriteFar(static_cast<uint16_t>(h), buf.seg, 0, count, &put);
 }
 
 uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uint16_t& put) {
   put = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   return DosWrite(static_cast<uint16_t>(h), buf, count, &put);
 }
 
 uint16_t PlatformClose(FileHandle h) {
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h < kFirstOwnHandle) return 0;
   return DosClose(static_cast<uint16_t>(h));
 }
@@ -265,7 +251,7 @@ uint16_t PlatformClose(FileHandle h) {
 // canonical full names (drive, the path from the root, upper case) agree. A
 // name that DOS cannot make canonical opens and creates nothing either.
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
-  if (!IsOpen(open) || openName.len == 0 || otherPath.len == 0) return FileIdentity::kOther;
+  if (!IsOpen(open) || openName.len == 0) return FileIdentity::kOther;
   char z[256];
   char openFull[128];
   char otherFull[128];

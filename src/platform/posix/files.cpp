@@ -14,10 +14,6 @@
 uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
-  if (name.len == 0) {
-    h = STDIN_FILENO;
-    return 0;
-  }
   const char* host = HostPath(name.bytes, name.len);
   // Without O_NONBLOCK a FIFO's open waits for a writer, as a reader of a
   // pipe source should; a file-only open must never wait.
@@ -54,10 +50,6 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
   CheckBreak();
   h = kNoFile;
   created = false;
-  if (name.len == 0) {
-    h = STDOUT_FILENO;
-    return 0;
-  }
   const char* host = HostPath(name.bytes, name.len);
   int fd = OpenTaking(host, O_WRONLY, 0);
   if (fd < 0 && errno == ENOENT) {
@@ -94,7 +86,6 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
 
 uint16_t PlatformCutToEmpty(FileHandle h) {
   CheckBreak();
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h <= STDERR_FILENO) return 0;
   struct stat st;
   if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::kCreate);
@@ -109,7 +100,6 @@ static_assert(sizeof(off_t) == 8, "the POSIX port needs 64-bit file offsets");
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   struct stat st;
   if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::kOther);
   // A stream has no size; neither has a file whose size the host does not
@@ -131,7 +121,6 @@ bool PlatformIsStream(FileHandle h) {
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();
   got = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   // A pipe delivers in pieces; a file read stops short only at its end.
   while (got < count) {
     ssize_t n = read(h, buf + got, count - got);
@@ -191,7 +180,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
     return 0;
   }
   put = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (count == 0) return 0;
   ssize_t n = write(h, buf, count);
   if (n == count) {
@@ -203,7 +191,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
 
 uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h <= STDERR_FILENO) return 0;
   PiecesForget(h);
   if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::kOther);

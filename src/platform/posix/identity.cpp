@@ -75,14 +75,10 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
   // cannot be told from it.
   bool standard = open <= STDERR_FILENO && openName.len == 0;
   if (standard && !S_ISREG(a.st_mode) && !S_ISBLK(a.st_mode)) return FileIdentity::kOther;
-  if (otherPath.len == 0) {
-    if (fstat(STDIN_FILENO, &b) != 0) return FileIdentity::kUnknown;
-  } else {
-    FileIdentity found = StatInSteps(HostPath(otherPath.bytes, otherPath.len), b);
-    // The source's own open, made after this, says why it fails.
-    if (found == FileIdentity::kUnknown && !standard) return FileIdentity::kOther;
-    if (found != FileIdentity::kSame) return found;
-  }
+  FileIdentity found = StatInSteps(HostPath(otherPath.bytes, otherPath.len), b);
+  // The source's own open, made after this, says why it fails.
+  if (found == FileIdentity::kUnknown && !standard) return FileIdentity::kOther;
+  if (found != FileIdentity::kSame) return found;
   return Compare(a, b);
 }
 

@@ -385,10 +385,9 @@ InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& co
   return fit;
 }
 
-uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
+uint16_t PlatformCreateBeside(FileHandle /*source*/, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
-  if (!IsOpen(source)) return kIoFileNotOpen;
   int fd = -1;
   uint16_t code = InPlaceCreate(fd);
   if (fd >= 0) h = static_cast<FileHandle>(fd);
@@ -398,6 +397,5 @@ uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
 uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
   CheckBreak();
   changed = false;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   return InPlaceReplace(h, changed);
 }

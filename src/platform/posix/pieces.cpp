@@ -188,7 +188,7 @@ bool PlatformBeginBlocks(FileHandle source, FileHandle dest) {
 }
 
 uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& got) {
-  if (h < 0 || h != Src.fd) return PlatformReadNear(h, buf, count, got);
+  if (h != Src.fd) return PlatformReadNear(h, buf, count, got);
   CheckBreak();
   got = 0;
   if (count == 0) return 0;
@@ -214,7 +214,7 @@ uint16_t PlatformReadBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t&
 }
 
 uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t& put) {
-  if (h < 0 || h != Dest.fd) return PlatformWriteNear(h, buf, count, put);
+  if (h != Dest.fd) return PlatformWriteNear(h, buf, count, put);
   CheckBreak();
   put = 0;
   if (count == 0) return 0;

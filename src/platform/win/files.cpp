@@ -49,10 +49,6 @@ bool IsDiskFile(HANDLE f) { return GetFileType(f) == FILE_TYPE_DISK; }
 uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
-  if (name.len == 0) {
-    h = 0;
-    return 0;
-  }
   uint16_t code = OpenSlot(name, GENERIC_READ, OPEN_EXISTING, HostOp::kOpen, h);
   if (code == 0 && fileOnly && GetFileType(Slot[h]) != FILE_TYPE_DISK) {
     CloseHandle(Slot[h]);
@@ -68,10 +64,6 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h,
   CheckBreak();
   h = kNoFile;
   created = false;
-  if (name.len == 0) {
-    h = kStdOut;
-    return 0;
-  }
   // A symbolic link is written through only to an existing file: the name
   // it points to is never created.
   DWORD disposition = OPEN_ALWAYS;
@@ -93,7 +85,6 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h,
 
 uint16_t PlatformCutToEmpty(FileHandle h) {
   CheckBreak();
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h < kFirstFileSlot || !IsDiskFile(Slot[h])) return 0;
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
@@ -106,7 +97,6 @@ uint16_t PlatformCutToEmpty(FileHandle h) {
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (GetFileType(Slot[h]) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
   LARGE_INTEGER n;
   if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), HostOp::kOther);
@@ -127,7 +117,6 @@ bool PlatformIsStream(FileHandle h) { return IsOpen(h) && GetFileType(Slot[h]) =
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();
   got = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   // A pipe delivers in pieces; a file read stops short only at its end.
   while (got < count) {
     DWORD n = 0;
@@ -152,7 +141,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
   // A write that waits (nobody reads) gives way to it (break_watch.h).
   if (h >= kFirstFileSlot) CheckBreak();
   put = 0;
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h == kStdOut && StdOutConsole && count > 0) return WriteConsoleText(buf, count, put);
   // A partial write is retried for the rest; a write that cannot go on (no
   // space, nobody reading) leaves the count short, as a full disk does.
@@ -182,7 +170,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
 
 uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
-  if (!IsOpen(h)) return kIoFileNotOpen;
   if (h < kFirstFileSlot) return 0;
   HANDLE f = Slot[h];
   Slot[h] = nullptr;

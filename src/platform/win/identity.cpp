@@ -34,7 +34,6 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
   // device; only a file would be overwritten.
   bool standard = (open == kStdOut || open == kStdErr) && openName.len == 0;
   if (standard && !IsDiskFile(Slot[open])) return FileIdentity::kOther;
-  if (otherPath.len == 0) return Compare(Slot[open], Slot[0]);
   if (!DriveOfNameExists(otherPath)) return FileIdentity::kOther;
   HANDLE other = CreateFileW(HostPath(otherPath), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

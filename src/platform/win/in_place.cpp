@@ -251,10 +251,9 @@ InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& co
   return fit;
 }
 
-uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
+uint16_t PlatformCreateBeside(FileHandle /*source*/, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
-  if (!IsOpen(source)) return kIoFileNotOpen;
   FileHandle slot = FreeSlot();
   if (slot == kNoFile) return kIoTooManyFiles;
   HANDLE f = INVALID_HANDLE_VALUE;
@@ -269,7 +268,7 @@ uint16_t PlatformCreateBeside(FileHandle source, FileHandle& h) {
 uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
   CheckBreak();
   changed = false;
-  if (!IsOpen(h) || h < kFirstFileSlot) return kIoFileNotOpen;
+  if (h < kFirstFileSlot) return kIoFileNotOpen;
   HANDLE f = Slot[h];
   Slot[h] = nullptr;
   return InPlaceReplace(f, changed);

@@ -213,28 +213,6 @@ uint16_t PlatformWriteBlock(FileHandle h, BlockBuf buf, uint16_t count, uint16_t
   return PlatformWriteNear(h, buf, count, put);
 }
 
-// The machine hands every block's read and write over as it comes.
-bool PlatformBeginBlocks(FileHandle, FileHandle) { return false; }
-
-void PlatformWriteState(uint64_t& given, uint64_t& stored) {
-  given = 0;
-  stored = 0;
-}
-
-uint16_t PlatformWriteOut(uint64_t& given, uint64_t& stored) {
-  PlatformWriteState(given, stored);
-  return 0;
-}
-
-void PlatformCutBack(uint64_t) {}
-
-void PlatformEndBlocks() {}
-
-uint8_t* PlatformHoldArea(uint32_t& size) {
-  size = 0;
-  return nullptr;
-}
-
 uint16_t PlatformClose(FileHandle h) {
   if (h == kStdOut) return 0;
   Opened(h);
@@ -284,8 +262,6 @@ bool PlatformAllocBlock(BlockBuf& b) {
 void PlatformFreeBlock(BlockBuf) {}
 
 bool PlatformStdOutIsDevice() { return Machine.outIsDevice; }
-
-bool PlatformStdOutDiscards() { return false; }
 
 void PlatformConsoleLine(const uint8_t* line, uint8_t n) {
   Machine.out.append(reinterpret_cast<const char*>(line), n);

@@ -24,10 +24,15 @@ uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
     if (fd < 0 && errno == EINTR) CheckBreak();
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return HostErrorCode(errno, HostOp::kOpen);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (fileOnly && !S_ISREG(st.st_mode))) {
+  // A file that cannot be described is not read: whether it is one is not
+  // known.
+  Undescribe(fd);
+  const struct stat* st = DescriptionOf(fd);
+  int err = st == nullptr ? errno : EISDIR;
+  if (st == nullptr || S_ISDIR(st->st_mode) || (fileOnly && !S_ISREG(st->st_mode))) {
+    Undescribe(fd);
     close(fd);
-    return HostErrorCode(EISDIR, HostOp::kOpen);
+    return HostErrorCode(err, HostOp::kOpen);
   }
   h = static_cast<FileHandle>(fd);
   return 0;
@@ -56,12 +61,12 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
     // A new file is no more open than the file it copies; where the
     // source's bits cannot be read, it is the user's alone.
     mode_t mode = 0666;
-    struct stat st;
     if (IsOpen(like)) {
-      if (fstat(like, &st) != 0) {
+      const struct stat* st = DescriptionOf(like);
+      if (st == nullptr) {
         mode = 0600;
-      } else if (S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 0666;
+      } else if (S_ISREG(st->st_mode)) {
+        mode = st->st_mode & 0666;
       }
     }
     // O_EXCL: a file this open makes is new, and a symbolic link is never
@@ -80,6 +85,7 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
     }
   }
   if (fd < 0) return HostErrorCode(errno, HostOp::kCreate);
+  Undescribe(fd);
   h = static_cast<FileHandle>(fd);
   return 0;
 }
@@ -87,9 +93,11 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
 uint16_t PlatformCutToEmpty(FileHandle h) {
   CheckBreak();
   if (h <= STDERR_FILENO) return 0;
-  struct stat st;
-  if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::kCreate);
-  if (S_ISREG(st.st_mode) && ftruncate(h, 0) != 0) return HostErrorCode(errno, HostOp::kCreate);
+  struct stat* st = DescriptionOf(h);
+  if (st == nullptr) return HostErrorCode(errno, HostOp::kCreate);
+  if (!S_ISREG(st->st_mode)) return 0;
+  if (ftruncate(h, 0) != 0) return HostErrorCode(errno, HostOp::kCreate);
+  st->st_size = 0;
   return 0;
 }
 
@@ -100,22 +108,22 @@ static_assert(sizeof(off_t) == 8, "the POSIX port needs 64-bit file offsets");
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
-  struct stat st;
-  if (fstat(h, &st) != 0) return HostErrorCode(errno, HostOp::kOther);
+  const struct stat* st = DescriptionOf(h);
+  if (st == nullptr) return HostErrorCode(errno, HostOp::kOther);
   // A stream has no size; neither has a file whose size the host does not
   // know (a file of /proc says 0), which is read as a stream.
-  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+  if (!S_ISREG(st->st_mode) || st->st_size == 0) return 0;
   // Standard input may stand anywhere in its file: the rest is the source.
   off_t pos = lseek(h, 0, SEEK_CUR);
   if (pos < 0) pos = 0;
-  off_t left = pos < st.st_size ? st.st_size - pos : 0;
+  off_t left = pos < st->st_size ? st->st_size - pos : 0;
   size = static_cast<uint64_t>(left) > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(left);
   return 0;
 }
 
 bool PlatformIsStream(FileHandle h) {
-  struct stat st;
-  return IsOpen(h) && fstat(h, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size == 0);
+  const struct stat* st = IsOpen(h) ? DescriptionOf(h) : nullptr;
+  return st != nullptr && (!S_ISREG(st->st_mode) || st->st_size == 0);
 }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
@@ -193,6 +201,7 @@ uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
   if (h <= STDERR_FILENO) return 0;
   PiecesForget(h);
+  Undescribe(h);
   if (close(h) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::kOther);
   return 0;
 }

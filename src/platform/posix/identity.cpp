@@ -67,27 +67,27 @@ FileIdentity Compare(const struct stat& a, const struct stat& b) {
 
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
   if (!IsOpen(open)) return FileIdentity::kOther;
-  struct stat a;
-  struct stat b;
-  if (fstat(open, &a) != 0) return FileIdentity::kUnknown;
+  const struct stat* a = DescriptionOf(open);
+  if (a == nullptr) return FileIdentity::kUnknown;
   // A standard handle asks whether writing to it would overwrite the file:
   // only where it is a file, and then a name that cannot be looked up
   // cannot be told from it.
   bool standard = open <= STDERR_FILENO && openName.len == 0;
-  if (standard && !S_ISREG(a.st_mode) && !S_ISBLK(a.st_mode)) return FileIdentity::kOther;
+  if (standard && !S_ISREG(a->st_mode) && !S_ISBLK(a->st_mode)) return FileIdentity::kOther;
+  struct stat b;
   FileIdentity found = StatInSteps(HostPath(otherPath.bytes, otherPath.len), b);
   // The source's own open, made after this, says why it fails.
   if (found == FileIdentity::kUnknown && !standard) return FileIdentity::kOther;
   if (found != FileIdentity::kSame) return found;
-  return Compare(a, b);
+  return Compare(*a, b);
 }
 
 FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
   if (!IsOpen(a) || !IsOpen(b)) return FileIdentity::kOther;
-  struct stat sa;
-  struct stat sb;
-  if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return FileIdentity::kUnknown;
-  return Compare(sa, sb);
+  const struct stat* sa = DescriptionOf(a);
+  const struct stat* sb = sa != nullptr ? DescriptionOf(b) : nullptr;
+  if (sb == nullptr) return FileIdentity::kUnknown;
+  return Compare(*sa, *sb);
 }
 
 // A directory whose name cannot be had (removed meanwhile) gives the name
@@ -105,23 +105,24 @@ void PlatformFullName(const HostStr& name, HostStr& full) {
 }
 
 void PlatformWarnIfNotOwn(FileHandle h, const HostStr& name) {
-  struct stat st;
+  const struct stat* st = DescriptionOf(h);
   struct stat link;
   struct stat dir;
   const char* why = nullptr;
   // The file is searched for in the current directory, which holds its
-  // name.
-  if (fstat(h, &st) != 0 ||
+  // name; the name and the directory are looked up, the file is the open
+  // one.
+  if (st == nullptr ||
       fstatat(AT_FDCWD, HostPath(name.bytes, name.len), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
       stat(".", &dir) != 0) {
     why = "its owner cannot be read";
-  } else if (st.st_uid != geteuid() && st.st_uid != 0) {
+  } else if (st->st_uid != geteuid() && st->st_uid != 0) {
     why = "it belongs to another user";
   } else if (S_ISLNK(link.st_mode) && link.st_uid != geteuid() && link.st_uid != 0) {
     why = "it is reached through a link of another user";
-  } else if ((st.st_mode & S_IWOTH) != 0) {
+  } else if ((st->st_mode & S_IWOTH) != 0) {
     why = "every user may write it";
-  } else if ((st.st_mode & S_IWGRP) != 0) {
+  } else if ((st->st_mode & S_IWGRP) != 0) {
     why = "its group may write it";
   } else if ((dir.st_mode & S_IWOTH) != 0 && (dir.st_mode & S_ISVTX) == 0) {
     why = "every user may replace it in its directory";

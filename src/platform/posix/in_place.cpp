@@ -292,6 +292,10 @@ InPlaceFit InPlaceOpen(const char* path, const HostView& shown, int& fd, uint16_
       code = HostErrorCode(errno, HostOp::kOpen);
       return InPlaceFit::kMissing;
     }
+    // The run's questions of the file it reads are answered from the
+    // description taken with the lock, which the check before the rename
+    // compares with.
+    Described(fd, Opened);
     Dir = dir;
     Locked = file;
     return InPlaceFit::kFit;
@@ -316,7 +320,10 @@ uint16_t InPlaceCreate(int& fd) {
   for (unsigned n = 0; n < kMostNames; ++n) {
     snprintf(Pending, sizeof Pending, ".quendral-%ld-%u.tmp", static_cast<long>(getpid()), n);
     fd = openat(Dir, Pending, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return 0;
+    if (fd >= 0) {
+      Undescribe(fd);
+      return 0;
+    }
     if (errno != EEXIST && errno != EINTR) break;
   }
   int err = fd < 0 && errno != EEXIST ? errno : EEXIST;
@@ -336,6 +343,7 @@ uint16_t InPlaceReplace(int fd, bool& changed) {
     synced = fsync(fd);
   } while (synced != 0 && errno == EINTR);
   if (synced != 0) return HostErrorCode(errno, HostOp::kWrite);
+  Undescribe(fd);
   if (close(fd) != 0 && errno != EINTR) return HostErrorCode(errno, HostOp::kWrite);
   struct stat now;
   struct stat current;

@@ -89,8 +89,8 @@ bool MapMemory() {
 
 // Whether a standard handle is a file on the device `dev`.
 bool FileOn(int fd, dev_t dev) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev;
+  const struct stat* st = DescriptionOf(fd);
+  return st != nullptr && S_ISREG(st->st_mode) && st->st_dev == dev;
 }
 
 // Room for `size` bytes of the destination (the source's size), reserved
@@ -167,23 +167,23 @@ void WritePiece() {
 
 bool PlatformBeginBlocks(FileHandle source, FileHandle dest) {
   PlatformEndBlocks();
-  struct stat st;
-  if (kOneRequestABlock || source <= STDERR_FILENO || fstat(source, &st) != 0 ||
-      !S_ISREG(st.st_mode))
-    return false;
+  if (kOneRequestABlock || source <= STDERR_FILENO) return false;
+  const struct stat* st = DescriptionOf(source);
+  if (st == nullptr || !S_ISREG(st->st_mode)) return false;
   off_t at = lseek(source, 0, SEEK_CUR);
-  if (at < 0 || st.st_size - at <= kLeastAhead || !MapMemory()) return false;
+  if (at < 0 || st->st_size - at <= kLeastAhead || !MapMemory()) return false;
   Src.fd = source;
   Src.buf = Memory;
   Src.at = at;
-  struct stat dst;
-  if (dest <= STDERR_FILENO || fstat(dest, &dst) != 0 || !S_ISREG(dst.st_mode)) return false;
+  if (dest <= STDERR_FILENO) return false;
+  const struct stat* dst = DescriptionOf(dest);
+  if (dst == nullptr || !S_ISREG(dst->st_mode)) return false;
   off_t start = lseek(dest, 0, SEEK_CUR);
   if (start < 0) return false;
   Dest.fd = dest;
   Dest.buf = Memory + kReadPiece;
   Dest.start = start;
-  if (dst.st_size == start) Reserve(st.st_size - at, dst);
+  if (dst->st_size == start) Reserve(st->st_size - at, *dst);
   return true;
 }
 

@@ -3,9 +3,9 @@
 // are no drives), Ctrl-C (SIGINT, and SIGTERM and SIGHUP alike) seen at the
 // service calls. Here the entry, the start and the end, the command line
 // and the environment, the directories, the memory and standard output; the
-// files of a run in files.cpp, their identities in identity.cpp, the edit
-// in place in in_place.cpp, the block loop's pieces in pieces.cpp, the
-// error line in screen.cpp.
+// files of a run in files.cpp, their descriptions in described.cpp, their
+// identities in identity.cpp, the edit in place in in_place.cpp, the block
+// loop's pieces in pieces.cpp, the error line in screen.cpp.
 #include "platform/platform.h"
 
 #include <errno.h>
@@ -127,14 +127,14 @@ void PlatformStart() {
     sigaction(kIgnoredSignals[i], &sa, &SavedIgnored[i]);
   }
 
-  struct stat st;
-  StdOutDevice = fstat(STDOUT_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
+  const struct stat* st = DescriptionOf(STDOUT_FILENO);
+  StdOutDevice = st != nullptr && S_ISCHR(st->st_mode);
   StdOutTerminal = StdOutDevice && isatty(STDOUT_FILENO);
   // /dev/null open for writing takes every write and keeps nothing: no call
   // is made for it (one that is open for reading only fails each write).
   struct stat null;
   StdOutNull = !kOneRequestABlock && StdOutDevice && stat("/dev/null", &null) == 0 &&
-               S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev &&
+               S_ISCHR(null.st_mode) && st->st_rdev == null.st_rdev &&
                (fcntl(STDOUT_FILENO, F_GETFL) & O_ACCMODE) != O_RDONLY;
 }
 

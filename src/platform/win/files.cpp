@@ -37,22 +37,19 @@ uint16_t OpenSlot(const HostStr& name, DWORD access, DWORD disposition, HostOp o
     CheckBreak();
     return WinErrorCode(err, op);
   }
-  Slot[slot] = f;
+  TakeSlot(slot, f);
   h = slot;
   return 0;
 }
 
 }  // namespace
 
-bool IsDiskFile(HANDLE f) { return GetFileType(f) == FILE_TYPE_DISK; }
-
 uint16_t PlatformOpenRead(const HostStr& name, bool fileOnly, FileHandle& h) {
   CheckBreak();
   h = kNoFile;
   uint16_t code = OpenSlot(name, GENERIC_READ, OPEN_EXISTING, HostOp::kOpen, h);
-  if (code == 0 && fileOnly && GetFileType(Slot[h]) != FILE_TYPE_DISK) {
-    CloseHandle(Slot[h]);
-    Slot[h] = nullptr;
+  if (code == 0 && fileOnly && TypeOf(DescriptionOf(h)) != FILE_TYPE_DISK) {
+    CloseHandle(ReleaseSlot(h));
     h = kNoFile;
     return kIoAccessDenied;
   }
@@ -85,7 +82,7 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle /*like*/, FileHandle& h,
 
 uint16_t PlatformCutToEmpty(FileHandle h) {
   CheckBreak();
-  if (h < kFirstFileSlot || !IsDiskFile(Slot[h])) return 0;
+  if (h < kFirstFileSlot || TypeOf(DescriptionOf(h)) != FILE_TYPE_DISK) return 0;
   LARGE_INTEGER zero;
   zero.QuadPart = 0;
   if (!SetFilePointerEx(Slot[h], zero, nullptr, FILE_BEGIN) || !SetEndOfFile(Slot[h])) {
@@ -97,7 +94,7 @@ uint16_t PlatformCutToEmpty(FileHandle h) {
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   CheckBreak();
   size = 0;
-  if (GetFileType(Slot[h]) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
+  if (TypeOf(DescriptionOf(h)) != FILE_TYPE_DISK) return 0;  // a device or a pipe has no size
   LARGE_INTEGER n;
   if (!GetFileSizeEx(Slot[h], &n)) return WinErrorCode(GetLastError(), HostOp::kOther);
   // Standard input may stand anywhere in its file: the rest is the source.
@@ -112,7 +109,9 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
 
 // A pipe is read until it delivers nothing. A device (the console, NUL)
 // reads as a source without bytes, as its size says, as on DOS.
-bool PlatformIsStream(FileHandle h) { return IsOpen(h) && GetFileType(Slot[h]) == FILE_TYPE_PIPE; }
+bool PlatformIsStream(FileHandle h) {
+  return IsOpen(h) && TypeOf(DescriptionOf(h)) == FILE_TYPE_PIPE;
+}
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();
@@ -171,8 +170,6 @@ uint16_t PlatformWriteNear(FileHandle h, const uint8_t* buf, uint16_t count, uin
 uint16_t PlatformClose(FileHandle h) {
   CheckBreak();
   if (h < kFirstFileSlot) return 0;
-  HANDLE f = Slot[h];
-  Slot[h] = nullptr;
-  if (!CloseHandle(f)) return WinErrorCode(GetLastError(), HostOp::kOther);
+  if (!CloseHandle(ReleaseSlot(h))) return WinErrorCode(GetLastError(), HostOp::kOther);
   return 0;
 }

@@ -16,6 +16,54 @@ FileHandle FreeSlot() {
 
 HANDLE WinStdErr() { return Slot[2]; }
 
+namespace {
+
+Described Descriptions[kSlots];
+
+}  // namespace
+
+void TakeSlot(FileHandle slot, HANDLE f) {
+  Slot[slot] = f;
+  Descriptions[slot] = Described();
+  Descriptions[slot].f = f;
+}
+
+HANDLE ReleaseSlot(FileHandle slot) {
+  HANDLE f = Slot[slot];
+  Slot[slot] = nullptr;
+  Descriptions[slot] = Described();
+  return f;
+}
+
+Described& DescriptionOf(FileHandle h) {
+  Described& d = Descriptions[h];
+  if (d.f != Slot[h]) {  // a standard handle, described at its first question
+    d = Described();
+    d.f = Slot[h];
+  }
+  return d;
+}
+
+DWORD TypeOf(Described& d) {
+  if (!d.typed) {
+    d.type = GetFileType(d.f);
+    d.typed = true;
+  }
+  return d.type;
+}
+
+bool IndexIdOf(Described& d, FileId& id) {
+  if (d.index == 0) d.index = IndexIdOf(d.f, d.indexId) ? 1 : -1;
+  id = d.indexId;
+  return d.index > 0;
+}
+
+bool FileIdInfoOf(Described& d, FileId& id) {
+  if (d.idInfo == 0) d.idInfo = FileIdInfoOf(d.f, d.idInfoId) ? 1 : -1;
+  id = d.idInfoId;
+  return d.idInfo > 0;
+}
+
 bool IndexIdOf(HANDLE f, FileId& id) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(f, &info)) return false;

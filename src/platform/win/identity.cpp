@@ -13,8 +13,8 @@ namespace {
 // agree. The console, a device or a pipe overwrites no file. Where Windows
 // gives no index for a handle, the file IDs of FileIdInfo decide (Wine
 // gives a handle that a Unix shell redirected only that, with no volume).
-FileIdentity Compare(HANDLE a, HANDLE b) {
-  if (!IsDiskFile(a) || !IsDiskFile(b)) return FileIdentity::kOther;
+FileIdentity Compare(Described& a, Described& b) {
+  if (TypeOf(a) != FILE_TYPE_DISK || TypeOf(b) != FILE_TYPE_DISK) return FileIdentity::kOther;
   FileId ia;
   FileId ib;
   if (!(IndexIdOf(a, ia) && IndexIdOf(b, ib)) && !(FileIdInfoOf(a, ia) && FileIdInfoOf(b, ib))) {
@@ -33,7 +33,8 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
   // Standard output or error and the source may share the console or a
   // device; only a file would be overwritten.
   bool standard = (open == kStdOut || open == kStdErr) && openName.len == 0;
-  if (standard && !IsDiskFile(Slot[open])) return FileIdentity::kOther;
+  Described& opened = DescriptionOf(open);
+  if (standard && TypeOf(opened) != FILE_TYPE_DISK) return FileIdentity::kOther;
   if (!DriveOfNameExists(otherPath)) return FileIdentity::kOther;
   HANDLE other = CreateFileW(HostPath(otherPath), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -49,14 +50,16 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
                   err == ERROR_BAD_NET_NAME || err == ERROR_FILENAME_EXCED_RANGE;
     return standard && !absent ? FileIdentity::kUnknown : FileIdentity::kOther;
   }
-  FileIdentity identity = Compare(Slot[open], other);
+  Described named;
+  named.f = other;
+  FileIdentity identity = Compare(opened, named);
   CloseHandle(other);
   return identity;
 }
 
 FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
   if (!IsOpen(a) || !IsOpen(b)) return FileIdentity::kOther;
-  return Compare(Slot[a], Slot[b]);
+  return Compare(DescriptionOf(a), DescriptionOf(b));
 }
 
 // The full path as Windows spells it, without the long form's prefix.

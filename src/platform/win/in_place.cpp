@@ -95,6 +95,10 @@ Lookup IdAtName(const wchar_t* p, FileId& id) {
 
 namespace {
 
+// What Windows told of the file when it was opened and locked: the run's
+// questions of the handle it reads through are answered from it.
+Described LockedFacts;
+
 // Takes the edit's lock, waiting for another run's edit of the file, Ctrl-C
 // ending the wait. A file system that cannot lock leaves the check before
 // the replace alone.
@@ -127,12 +131,14 @@ InPlaceFit OpenLocked(uint16_t& code, bool& again) {
     code = WinErrorCode(err, HostOp::kOpen);
     return InPlaceFit::kMissing;
   }
+  Described facts;
+  facts.f = f;
   FileId id;
-  if (GetFileType(f) != FILE_TYPE_DISK) {
+  if (TypeOf(facts) != FILE_TYPE_DISK) {
     CloseHandle(f);
     return InPlaceFit::kNotRegular;
   }
-  if (!FileIdOf(f, id)) {
+  if (!IndexIdOf(facts, id) && !FileIdInfoOf(facts, id)) {
     CloseHandle(f);
     return InPlaceFit::kUnknown;
   }
@@ -154,6 +160,7 @@ InPlaceFit OpenLocked(uint16_t& code, bool& again) {
         return InPlaceFit::kOtherNames;
       }
       Locked = f;
+      LockedFacts = facts;
       return InPlaceFit::kFit;
     }
   }
@@ -245,7 +252,10 @@ InPlaceFit PlatformOpenInPlace(const HostView& path, FileHandle& h, uint16_t& co
   HANDLE f = INVALID_HANDLE_VALUE;
   InPlaceFit fit = InPlaceOpen(LongBuf, name, f, code);
   if (fit == InPlaceFit::kFit) {
-    Slot[slot] = f;
+    TakeSlot(slot, f);
+    Described& d = DescriptionOf(slot);
+    d = LockedFacts;
+    d.f = f;
     h = slot;
   }
   return fit;
@@ -259,7 +269,7 @@ uint16_t PlatformCreateBeside(FileHandle /*source*/, FileHandle& h) {
   HANDLE f = INVALID_HANDLE_VALUE;
   uint16_t code = InPlaceCreate(f);
   if (code == 0) {
-    Slot[slot] = f;
+    TakeSlot(slot, f);
     h = slot;
   }
   return code;
@@ -269,7 +279,5 @@ uint16_t PlatformReplaceWith(FileHandle h, bool& changed) {
   CheckBreak();
   changed = false;
   if (h < kFirstFileSlot) return kIoFileNotOpen;
-  HANDLE f = Slot[h];
-  Slot[h] = nullptr;
-  return InPlaceReplace(f, changed);
+  return InPlaceReplace(ReleaseSlot(h), changed);
 }

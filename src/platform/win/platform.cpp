@@ -108,7 +108,7 @@ void PlatformStart() {
   // under DOS with the critical-error handler in place.
   SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   StartBreakWatch();
-  StdOutDevice = GetFileType(Slot[1]) == FILE_TYPE_CHAR;
+  StdOutDevice = TypeOf(DescriptionOf(kStdOut)) == FILE_TYPE_CHAR;
   DWORD mode = 0;
   StdOutConsole = GetConsoleMode(Slot[1], &mode) != 0;
   KeepDriveDir();

@@ -25,8 +25,6 @@ void ToSystemBytes(const wchar_t* w, size_t n, HostStr& out);
 const wchar_t* HostPath(const HostStr& s);
 // A name that begins with a drive letter names an existing drive.
 bool DriveOfNameExists(const HostStr& name);
-// `f` is a file on a disk (not the console, a device or a pipe).
-bool IsDiskFile(HANDLE f);
 
 // Standard output is a console (PlatformStart).
 extern bool StdOutConsole;

@@ -29,7 +29,7 @@ HostStr PathEntry;
 // directory itself). True when both changes worked.
 bool EnterEntry(const HostStr& entry) {
   NoteIo(PlatformReturnToDir(StartDir));
-  NoteIo(PlatformChangeDir(entry));
+  NoteIo(ChangeDir(entry));
   ErrCode = TakeIoResult();
   return ErrCode == 0;
 }

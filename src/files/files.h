@@ -45,6 +45,12 @@ uint16_t OnFile(FileHandle h, Call call) {
   return h == kNoFile ? kIoFileNotOpen : call(h);
 }
 
+// Changes the current directory to `path`; an empty path changes nothing
+// and asks the port nothing.
+inline uint16_t ChangeDir(const HostStr& path) {
+  return path.len == 0 ? 0 : PlatformChangeDir(path);
+}
+
 // The most bytes a source may hold (offsets and sizes are signed 32-bit);
 // a larger one is refused with kStatusTooLarge.
 constexpr int32_t kLargestSource = 0x7FFFFFFF;

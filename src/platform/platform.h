@@ -99,7 +99,11 @@ constexpr FileHandle kStdIn = 0;
 //   takes itself (files/files.cpp, run/run.cpp).
 // - A file that did not open (kNoFile) is never handed to a service that
 //   sizes, reads, writes, cuts, closes or replaces it: such a call gives
-//   103 without the port (OnFile, files/files.h).
+//   103 without the port (OnFile, files/files.h). Nor is one asked about:
+//   PlatformIsStream, the identity queries (PlatformSameFile,
+//   PlatformSameOpenFile) and PlatformCreate's `like` get open files only.
+// - A change of directory to the empty path, which changes nothing, is no
+//   call of the port (ChangeDir, files/files.h).
 
 // --- Provided by the system, called by the port -----------------------------
 
@@ -167,12 +171,12 @@ uint16_t PlatformMarkDir(DirMark& mark);
 // Makes the directory of `mark` current again, its drive included; a mark
 // that was never set changes nothing. 3 when that directory is gone.
 uint16_t PlatformReturnToDir(const DirMark& mark);
-// An empty path changes nothing. On a host with drives (DOS, Windows), when
-// the second byte is ":", the drive named by the first byte (either case) is
-// made current first, giving 15 when that fails; a path of only the letter
-// and the colon stops there. Otherwise the whole path (on DOS at most its
-// first 127 bytes), trailing separator included, becomes the current
-// directory; a missing directory gives 3, and so does a path the host
+// A path that is not empty (an empty one changes nothing, and the core asks
+// no port to make that change: ChangeDir, files/files.h). On a host with
+// drives (DOS, Windows), when the second byte is ":", the drive named by the first byte (either
+// case) is made current first, giving 15 when that fails; a path of only the letter and the colon
+// stops there. Otherwise the whole path (on DOS at most its first 127 bytes), trailing separator
+// included, becomes the current directory; a missing directory gives 3, and so does a path the host
 // refuses as too long. A host without drives (POSIX) takes every path whole.
 uint16_t PlatformChangeDir(const HostStr& path);
 

@@ -204,7 +204,7 @@ void CheckStandardOntoCopy(const DirMark& startDir) {
   if (!SplitArg(PlatformArg(2), dest, name) || name.len == 0) return;
   StrAppend(dest, name);
   SplitArg(PlatformArg(1), path, name);
-  if (PlatformChangeDir(path) == 0) CheckStandardOnto(dest);
+  if (ChangeDir(path) == 0) CheckStandardOnto(dest);
   IoAbortStep(PlatformReturnToDir(startDir), kLocBackToStart);
 }
 
@@ -367,7 +367,7 @@ void SetupRun() {
   // as a long path.
   static HostStr srcFile;
   bool srcNamed = SplitArg(PlatformArg(1), SrcDir, srcFile);
-  IoAbortStep(PlatformChangeDir(SrcDir), kLocToSrcDir);
+  IoAbortStep(ChangeDir(SrcDir), kLocToSrcDir);
   RecordReached(SrcDir, SrcDirReached, kLocToSrcDir);
   if (srcNamed) {
     OpenForRead(srcFile);
@@ -392,7 +392,7 @@ void SetupRun() {
     RefuseUnlessOther(PlatformSameFile(SourceFile, ViewOf(SrcName), destPath));
   }
 
-  IoAbortStep(PlatformChangeDir(DestDir), kLocToDestDir);
+  IoAbortStep(ChangeDir(DestDir), kLocToDestDir);
   RecordReached(DestDir, DestDirReached, kLocToDestDir);
   bool created = false;
   if (destNamed) {

@@ -149,8 +149,9 @@ uint16_t PlatformReturnToDir(const DirMark& mark) {
   return ChangeTo(Machine.marks.at(static_cast<size_t>(mark.fd)));
 }
 
+// The core makes no change to the empty path, which changes nothing.
 uint16_t PlatformChangeDir(const HostStr& path) {
-  if (path.len == 0) return 0;
+  if (path.len == 0) abort();
   return ChangeTo(Text(path));
 }
 
@@ -171,9 +172,7 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle, FileHandle& h, bool& cr
   return 0;
 }
 
-bool PlatformIsStream(FileHandle h) {
-  return Open.count(h) != 0 && Machine.streams.count(Open[h].name) != 0;
-}
+bool PlatformIsStream(FileHandle h) { return Machine.streams.count(Opened(h).name) != 0; }
 
 uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
   size = 0;

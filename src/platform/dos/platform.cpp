@@ -27,8 +27,6 @@ uint8_t TailLen = 0;
 
 bool StdOutDevice = false;
 
-bool IsOpen(FileHandle h) { return h >= 0; }
-
 // An ASCIZ copy of the first `limit` bytes of `s`. A NUL inside `s` ends the
 // name there, as DOS reads it.
 template <typename S>
@@ -151,10 +149,12 @@ uint16_t PlatformMarkDir(DirMark& mark) {
   return 0;
 }
 
-uint16_t PlatformReturnToDir(const DirMark& mark) { return PlatformChangeDir(mark.path); }
+// A mark never set (its path empty) changes nothing.
+uint16_t PlatformReturnToDir(const DirMark& mark) {
+  return mark.path.len == 0 ? 0 : PlatformChangeDir(mark.path);
+}
 
 uint16_t PlatformChangeDir(const HostStr& path) {
-  if (path.len == 0) return 0;
   uint8_t len = path.len < kDirPathLimit ? path.len : kDirPathLimit;
   if (len >= 2 && path.bytes[1] == ':') {
     uint8_t letter = static_cast<uint8_t>(path.bytes[0] & ~0x20);
@@ -250,8 +250,9 @@ uint16_t PlatformClose(FileHandle h) {
 // DOS has no links: two names reach the same file exactly when their
 // canonical full names (drive, the path from the root, upper case) agree. A
 // name that DOS cannot make canonical opens and creates nothing either.
-FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
-  if (!IsOpen(open) || openName.len == 0) return FileIdentity::kOther;
+FileIdentity PlatformSameFile(FileHandle /*open*/, const HostView& openName,
+                              const HostStr& otherPath) {
+  if (openName.len == 0) return FileIdentity::kOther;
   char z[256];
   char openFull[128];
   char otherFull[128];

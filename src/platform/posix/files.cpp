@@ -61,13 +61,11 @@ uint16_t PlatformCreate(const HostStr& name, FileHandle like, FileHandle& h, boo
     // A new file is no more open than the file it copies; where the
     // source's bits cannot be read, it is the user's alone.
     mode_t mode = 0666;
-    if (IsOpen(like)) {
-      const struct stat* st = DescriptionOf(like);
-      if (st == nullptr) {
-        mode = 0600;
-      } else if (S_ISREG(st->st_mode)) {
-        mode = st->st_mode & 0666;
-      }
+    const struct stat* st = DescriptionOf(like);
+    if (st == nullptr) {
+      mode = 0600;
+    } else if (S_ISREG(st->st_mode)) {
+      mode = st->st_mode & 0666;
     }
     // O_EXCL: a file this open makes is new, and a symbolic link is never
     // followed to create the name it points to.
@@ -122,7 +120,7 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
 }
 
 bool PlatformIsStream(FileHandle h) {
-  const struct stat* st = IsOpen(h) ? DescriptionOf(h) : nullptr;
+  const struct stat* st = DescriptionOf(h);
   return st != nullptr && (!S_ISREG(st->st_mode) || st->st_size == 0);
 }
 

@@ -66,7 +66,6 @@ FileIdentity Compare(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
-  if (!IsOpen(open)) return FileIdentity::kOther;
   const struct stat* a = DescriptionOf(open);
   if (a == nullptr) return FileIdentity::kUnknown;
   // A standard handle asks whether writing to it would overwrite the file:
@@ -83,7 +82,6 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
 }
 
 FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
-  if (!IsOpen(a) || !IsOpen(b)) return FileIdentity::kOther;
   const struct stat* sa = DescriptionOf(a);
   const struct stat* sb = sa != nullptr ? DescriptionOf(b) : nullptr;
   if (sb == nullptr) return FileIdentity::kUnknown;

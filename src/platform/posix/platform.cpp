@@ -217,7 +217,6 @@ uint16_t PlatformReturnToDir(const DirMark& mark) {
 // other name does.
 uint16_t PlatformChangeDir(const HostStr& path) {
   CheckBreak();
-  if (path.len == 0) return 0;
   if (chdir(HostPath(path.bytes, path.len)) != 0) return HostErrorCode(errno, HostOp::kDir);
   return 0;
 }

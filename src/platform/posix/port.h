@@ -16,7 +16,6 @@ struct stat;
 char* HostPath(const uint8_t* p, size_t n);
 // Ctrl-C (SIGINT, SIGTERM, SIGHUP) seen since the last call ends the run.
 void CheckBreak();
-inline bool IsOpen(FileHandle h) { return h >= 0; }
 // The description of the open file `fd` (fstat), taken at the first
 // question and kept until it is closed: its kind, device and inode, mode
 // and the size it had then. Null where the host could not give it (errno

@@ -109,9 +109,7 @@ uint16_t PlatformFileSize(FileHandle h, uint32_t& size) {
 
 // A pipe is read until it delivers nothing. A device (the console, NUL)
 // reads as a source without bytes, as its size says, as on DOS.
-bool PlatformIsStream(FileHandle h) {
-  return IsOpen(h) && TypeOf(DescriptionOf(h)) == FILE_TYPE_PIPE;
-}
+bool PlatformIsStream(FileHandle h) { return TypeOf(DescriptionOf(h)) == FILE_TYPE_PIPE; }
 
 uint16_t PlatformReadNear(FileHandle h, uint8_t* buf, uint16_t count, uint16_t& got) {
   CheckBreak();

@@ -2,11 +2,6 @@
 
 HANDLE Slot[kSlots];
 
-bool IsOpen(FileHandle h) {
-  if (h < 0 || h >= kSlots) return false;
-  return h < kFirstFileSlot || Slot[h] != nullptr;
-}
-
 FileHandle FreeSlot() {
   for (int slot = kFirstFileSlot; slot < kSlots; ++slot) {
     if (Slot[slot] == nullptr) return static_cast<FileHandle>(slot);

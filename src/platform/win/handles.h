@@ -13,7 +13,6 @@ constexpr int kSlots = 20;
 constexpr int kFirstFileSlot = 3;
 extern HANDLE Slot[kSlots];
 
-bool IsOpen(FileHandle h);
 // Fills `slot` with `f`, which is described afresh at its first question.
 void TakeSlot(FileHandle slot, HANDLE f);
 // Empties `slot` (the run's own files): its handle, for the caller to close.

@@ -29,7 +29,6 @@ FileIdentity Compare(Described& a, Described& b) {
 // path: another letter case, a short 8.3 name, a hard link, a junction or a
 // symbolic link on the way all reach the same pair.
 FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const HostStr& otherPath) {
-  if (!IsOpen(open)) return FileIdentity::kOther;
   // Standard output or error and the source may share the console or a
   // device; only a file would be overwritten.
   bool standard = (open == kStdOut || open == kStdErr) && openName.len == 0;
@@ -58,7 +57,6 @@ FileIdentity PlatformSameFile(FileHandle open, const HostView& openName, const H
 }
 
 FileIdentity PlatformSameOpenFile(FileHandle a, FileHandle b) {
-  if (!IsOpen(a) || !IsOpen(b)) return FileIdentity::kOther;
   return Compare(DescriptionOf(a), DescriptionOf(b));
 }
 

@@ -185,7 +185,6 @@ uint16_t PlatformReturnToDir(const DirMark& mark) {
 
 uint16_t PlatformChangeDir(const HostStr& path) {
   CheckBreak();
-  if (path.len == 0) return 0;
   if (path.len >= 2 && path.bytes[1] == ':') {
     uint16_t code = SelectDrive(path.bytes[0]);
     if (code != 0) return code;

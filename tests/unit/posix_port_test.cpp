@@ -1,11 +1,13 @@
 // The POSIX port's pure parts, tested directly: how the error line shows its
-// bytes, and the decisions of the edit in place.
+// bytes, the decisions of the edit in place, and whether a destination's
+// room is reserved.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/posix/host_text.h"
 #include "platform/posix/in_place_rules.h"
+#include "platform/posix/pieces.h"
 
 namespace {
 
@@ -136,6 +138,35 @@ TEST(InPlaceLost, NamesWhatTheNewFileLacks) {
        "a permission bit more than the original is no less a change"},
   };
   for (const auto& c : cases) EXPECT_EQ(InPlaceLost(c.wanted, c.got), c.lost) << c.why;
+}
+
+struct stat Kind(mode_t type, dev_t dev) {
+  struct stat st {};
+  st.st_mode = type | 0644;
+  st.st_dev = dev;
+  return st;
+}
+
+TEST(ReserveWanted, OnlyWhereStandardOutputIsSurelyNoFileBeside) {
+  const off_t big = kLeastReserve;
+  struct stat sameDisk = Kind(S_IFREG, 7);
+  struct stat otherDisk = Kind(S_IFREG, 8);
+  struct stat terminal = Kind(S_IFCHR, 7);
+  struct stat pipe = Kind(S_IFIFO, 7);
+  struct {
+    off_t size;
+    const struct stat* out;
+    bool wanted;
+    const char* why;
+  } cases[] = {
+      {big, &otherDisk, true, "standard output a file on another file system"},
+      {big, &terminal, true, "a terminal takes no room"},
+      {big, &pipe, true, "nor does a pipe"},
+      {big, &sameDisk, false, "a file beside it would find less room"},
+      {big, nullptr, false, "standard output that cannot be described may be such a file"},
+      {big - 1, &otherDisk, false, "a smaller copy gains little"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReserveWanted(c.size, c.out, 7), c.wanted) << c.why;
 }
 
 }  // namespace

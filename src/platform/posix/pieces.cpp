@@ -30,9 +30,6 @@ constexpr size_t kWritePiece = 1024 * 1024;
 constexpr uint32_t kHoldSize = 512 * 1024;
 // A source that one piece holds is read and written as the block loop asks.
 constexpr off_t kLeastAhead = static_cast<off_t>(kReadPiece);
-// Room is reserved for a source of at least this many bytes; a smaller
-// copy gains little from it.
-constexpr off_t kLeastReserve = 4 * 1024 * 1024;
 // What a reservation leaves free at least, for the file system's own
 // records and the other files of the run.
 constexpr uint64_t kSpareRoom = 1024 * 1024;
@@ -87,12 +84,6 @@ bool MapMemory() {
   return true;
 }
 
-// Whether a standard handle is a file on the device `dev`.
-bool FileOn(int fd, dev_t dev) {
-  const struct stat* st = DescriptionOf(fd);
-  return st != nullptr && S_ISREG(st->st_mode) && st->st_dev == dev;
-}
-
 // Room for `size` bytes of the destination (the source's size), reserved
 // where its file system has more free than that and kSpareRoom, and where
 // standard output is no file beside it: standard output, and standard
@@ -100,7 +91,7 @@ bool FileOn(int fd, dev_t dev) {
 // without. The file's size stays; PlatformEndBlocks gives back what the
 // copy did not fill.
 void Reserve(off_t size, const struct stat& dest) {
-  if (size < kLeastReserve || FileOn(STDOUT_FILENO, dest.st_dev)) return;
+  if (!ReserveWanted(size, DescriptionOf(STDOUT_FILENO), dest.st_dev)) return;
   struct statvfs fs;
   if (fstatvfs(Dest.fd, &fs) != 0) return;
   uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
